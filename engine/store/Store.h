@@ -1,0 +1,78 @@
+#pragma once
+// The preference store: 32-bit integers, 32-bit floats and texts under case-sensitive keys, kept on the
+// device in an SQLite file.
+//
+// Promises:
+// - Every read is answered from memory. An absent key, or a key that holds another type than the one asked
+//   for, reads as the caller's default.
+// - A write only changes memory and marks the key; commit() (the engine calls it at the end of every frame)
+//   writes every marked key and deletion in one transaction, and flush() does the same at once. A write of
+//   the value a key already holds marks nothing, so an idle frame does no I/O at all.
+// - A file that cannot be used (not a database, damaged, read-only, unwritable place) is reported once at
+//   error level with the file and the reason, and play goes on in memory: persistent() is false. A commit
+//   that fails later is reported, rolled back by SQLite (what was committed before stays intact) and its
+//   keys stay marked, so the next commit tries again.
+// - The file is only ever written through SQLite (WAL journal, synchronous=NORMAL): a killed process loses
+//   no committed frame.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/log/Log.h"
+#include "engine/store/StoreValue.h"
+
+namespace pw {
+
+class StoreFile;
+
+class Store {
+public:
+    explicit Store(Log& log);  // in memory only until open(); the log must outlive the store
+    ~Store();  // commits what is still marked
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Replaces the values in memory with the file's content, creating its folders and the file when absent.
+    // What was marked for the previously open file is committed there first.
+    void open(const std::filesystem::path& file);
+    // Forgets every value and any file: the store lives in memory only from here on.
+    void openInMemory();
+
+    int getInt(const std::string& key, int def = 0) const;
+    float getFloat(const std::string& key, float def = 0.f) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+    // Writes what changed since the last commit in one transaction; does nothing when nothing changed.
+    void commit();
+    // An explicit request to save now (the game asks for it after a reward claim).
+    void flush();
+
+    bool persistent() const;
+    std::uint64_t transactions() const { return transactions_; }  // transactions actually written
+    const std::filesystem::path& file() const { return path_; }   // empty when in memory only
+
+private:
+    void set(const std::string& key, StoreValue value);
+    void reportUnusable(const std::filesystem::path& file, const std::string& reason);
+    void closeFile();
+
+    Log& log_;
+    std::filesystem::path path_;
+    std::unique_ptr<StoreFile> file_;
+    std::unordered_map<std::string, StoreValue> values_;
+    std::unordered_set<std::string> dirty_;  // keys to write: set ones are upserted, absent ones deleted
+    bool clearAll_ = false;                  // every row goes before the marked keys are written
+    bool failing_ = false;                   // the last commit failed: report again only after a success
+    std::uint64_t transactions_ = 0;
+};
+
+}  // namespace pw

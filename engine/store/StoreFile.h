@@ -1,0 +1,62 @@
+#pragma once
+// The store's SQLite file: opening and checking it, reading every row, and writing one transaction of
+// changes through statements prepared once. It knows nothing of frames or dirty keys (Store does) and
+// reports every failure as a StoreFileError whose text is the reason, ready for the log.
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "engine/store/StoreValue.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pw {
+
+class StoreFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class StoreFile {
+public:
+    // Creates the folders and the file when absent, refuses a file that is read-only, not a database or
+    // damaged, and switches it to WAL with synchronous=NORMAL. Nothing is written to a refused file.
+    explicit StoreFile(const std::filesystem::path& path);
+    ~StoreFile();
+    StoreFile(const StoreFile&) = delete;
+    StoreFile& operator=(const StoreFile&) = delete;
+
+    // Rows whose value no preference type can hold (a foreign tool's blobs, integers past 32 bits) are
+    // left out, and left alone in the file.
+    std::unordered_map<std::string, StoreValue> readAll();
+
+    // One transaction: begin(), any number of put/erase/eraseAll, then end(). On any error, call abandon().
+    void begin();
+    void put(const std::string& key, const StoreValue& value);
+    void erase(const std::string& key);
+    void eraseAll();
+    void end();
+    void abandon() noexcept;  // rolls back whatever of the transaction SQLite still holds
+
+    // The journal SQLite agreed to: "wal" unless the file system cannot share memory for it.
+    const std::string& journalMode() const { return journalMode_; }
+
+private:
+    struct CloseDb { void operator()(sqlite3* db) const; };
+    struct FinalizeStmt { void operator()(sqlite3_stmt* s) const; };
+    using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+
+    Statement prepare(const char* sql, const char* what = "cannot prepare a statement");
+    void run(sqlite3_stmt* statement);  // steps to completion and resets
+    [[noreturn]] void fail(const std::string& what);
+
+    // Declared first so that the statements are finalized before the connection closes.
+    std::unique_ptr<sqlite3, CloseDb> db_;
+    std::string journalMode_;
+    Statement begin_, commit_, rollback_, upsert_, erase_, eraseAll_;
+};
+
+}  // namespace pw

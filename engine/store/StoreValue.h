@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace pw {
+
+// A preference value, kept exactly as it was typed: an int and a float of the same number are different
+// values, and reading one as the other yields the caller's default.
+using StoreValue = std::variant<std::int32_t, float, std::string>;
+
+}  // namespace pw

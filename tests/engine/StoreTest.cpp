@@ -1,0 +1,503 @@
+#include "engine/store/Store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/log/Trace.h"
+#include "tests/engine/ScratchDir.h"
+
+namespace pw {
+namespace {
+
+using test::ScratchDir;
+
+struct Logged {
+    Trace trace;
+    Log log{trace};
+
+    std::vector<std::string> errors() const {
+        std::vector<std::string> out;
+        for (const auto& line : trace.lines())
+            if (line.kind == "log" && line.text.rfind("error: ", 0) == 0) out.push_back(line.text);
+        return out;
+    }
+};
+
+class StoreTest : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    std::filesystem::path file = dir / "data/prefs.db";
+    Logged out;
+};
+
+std::string readBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct FileStamp {
+    off_t size = -1;
+    timespec mtime{};
+    bool operator==(const FileStamp& o) const {
+        return size == o.size && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const std::filesystem::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return {};
+    return {st.st_size, st.st_mtim};
+}
+
+std::filesystem::path walOf(const std::filesystem::path& db) { return db.string() + "-wal"; }
+
+TEST_F(StoreTest, AbsentKeysReadAsTheCallersDefault) {
+    Store store(out.log);
+    store.open(file);
+    EXPECT_EQ(store.getInt("Coin"), 0);
+    EXPECT_EQ(store.getInt("Coin", 7), 7);
+    EXPECT_EQ(store.getFloat("SoundVolume"), 0.f);
+    EXPECT_EQ(store.getFloat("SoundVolume", 1.f), 1.f);
+    EXPECT_EQ(store.getString("Name"), "");
+    EXPECT_EQ(store.getString("Name", "none"), "none");
+    EXPECT_FALSE(store.hasKey("Coin"));
+    EXPECT_TRUE(store.persistent());
+    EXPECT_TRUE(std::filesystem::exists(file)) << "open() creates the folders and the file";
+    EXPECT_TRUE(out.errors().empty());
+}
+
+TEST_F(StoreTest, KeysAreCaseSensitiveAndAReadOfAnotherTypeYieldsTheDefault) {
+    Store store(out.log);
+    store.open(file);
+    store.setInt("Coin", 5);
+    store.setFloat("Volume", 0.25f);
+    store.setString("Name", "7");
+
+    EXPECT_EQ(store.getInt("Coin"), 5);
+    EXPECT_EQ(store.getInt("coin", -1), -1);
+    EXPECT_EQ(store.getInt("COIN", -1), -1);
+    EXPECT_FALSE(store.hasKey("coin"));
+
+    EXPECT_EQ(store.getFloat("Coin", 9.5f), 9.5f);
+    EXPECT_EQ(store.getString("Coin", "d"), "d");
+    EXPECT_EQ(store.getInt("Volume", 3), 3);
+    EXPECT_EQ(store.getString("Volume", "d"), "d");
+    EXPECT_EQ(store.getInt("Name", 3), 3) << "a text that looks like a number is still a text";
+    EXPECT_EQ(store.getFloat("Name", 2.f), 2.f);
+    EXPECT_TRUE(store.hasKey("Name")) << "hasKey ignores the type";
+
+    store.setFloat("Coin", 5.f);  // a write of another type replaces the value and its type
+    EXPECT_EQ(store.getInt("Coin", -1), -1);
+    EXPECT_EQ(store.getFloat("Coin"), 5.f);
+}
+
+// Each value must come back from the file with its type and every bit intact.
+TEST_F(StoreTest, ValuesSurviveAReopenWithTheirTypes) {
+    struct Row {
+        std::string key;
+        StoreValue value;
+    };
+    const std::vector<Row> rows = {
+        {"int", std::int32_t{42}},
+        {"intMin", std::int32_t{INT_MIN}},
+        {"intMax", std::int32_t{INT_MAX}},
+        {"floatWhole", 2.f},  // must not come back as an integer
+        {"floatTiny", std::numeric_limits<float>::denorm_min()},
+        {"floatNegZero", -0.f},
+        {"floatInf", -std::numeric_limits<float>::infinity()},
+        {"floatNaN", std::numeric_limits<float>::quiet_NaN()},
+        {"textNumber", std::string("5")},
+        {"textEmpty", std::string()},
+        {"textUtf8", std::string("Gänge \xe2\x9c\x93")},
+        {"textNul", std::string("a\0b", 3)},
+        {"textLong", std::string(100000, 'x')},
+        {"", std::int32_t{1}},  // the empty key is a key like any other
+        {std::string("k\0ey", 4), std::int32_t{2}},
+    };
+    {
+        Store store(out.log);
+        store.open(file);
+        for (const auto& r : rows) {
+            if (auto i = std::get_if<std::int32_t>(&r.value)) store.setInt(r.key, *i);
+            if (auto f = std::get_if<float>(&r.value)) store.setFloat(r.key, *f);
+            if (auto s = std::get_if<std::string>(&r.value)) store.setString(r.key, *s);
+        }
+        store.commit();
+    }
+    Store store(out.log);
+    store.open(file);
+    for (const auto& r : rows) {
+        SCOPED_TRACE("key \"" + r.key + "\"");
+        ASSERT_TRUE(store.hasKey(r.key));
+        if (auto i = std::get_if<std::int32_t>(&r.value)) {
+            EXPECT_EQ(store.getInt(r.key, -7), *i);
+            EXPECT_EQ(store.getFloat(r.key, -7.f), -7.f);
+        }
+        if (auto f = std::get_if<float>(&r.value)) {
+            float back = store.getFloat(r.key, -7.f);
+            if (std::isnan(*f))
+                EXPECT_TRUE(std::isnan(back));
+            else
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(*f));
+            EXPECT_EQ(store.getInt(r.key, -7), -7);
+        }
+        if (auto s = std::get_if<std::string>(&r.value)) {
+            EXPECT_EQ(store.getString(r.key, "?"), *s);
+            EXPECT_EQ(store.getInt(r.key, -7), -7);
+        }
+    }
+    EXPECT_TRUE(out.errors().empty());
+}
+
+TEST_F(StoreTest, WritesWithoutACommitStayInMemoryOnly) {
+    {
+        Store store(out.log);
+        store.open(file);
+        store.setInt("Coin", 1);
+        store.flush();
+        store.setInt("Coin", 2);
+        EXPECT_EQ(store.getInt("Coin"), 2) << "reads see the write before any commit";
+        // Inspect the file from another connection while the store still holds its write.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'Coin'", -1, &s, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(s, 0), 1);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    // The destructor commits what was still marked, as a clean exit should.
+    Store store(out.log);
+    store.open(file);
+    EXPECT_EQ(store.getInt("Coin"), 2);
+}
+
+TEST_F(StoreTest, ACommitWritesAllChangedKeysInOneTransaction) {
+    Store store(out.log);
+    store.open(file);
+    for (int i = 0; i < 200; ++i) store.setInt("key" + std::to_string(i), i);
+    const auto walBefore = std::filesystem::exists(walOf(file)) ? std::filesystem::file_size(walOf(file)) : 0;
+    store.commit();
+    EXPECT_EQ(store.transactions(), 1u);
+    // Seen from the file: 200 autocommits would append at least 200 WAL frames of one page each; one
+    // transaction of 200 small rows touches a handful of pages.
+    const auto frame = 4096 + 24;
+    const auto walGrowth = std::filesystem::file_size(walOf(file)) - walBefore;
+    EXPECT_LE(walGrowth, 32u + 8u * frame);
+
+    for (int i = 0; i < 100; ++i) store.setInt("key" + std::to_string(i), i + 1000);
+    for (int i = 100; i < 150; ++i) store.deleteKey("key" + std::to_string(i));
+    store.setString("other", "x");
+    store.commit();
+    EXPECT_EQ(store.transactions(), 2u);
+    store.commit();
+    EXPECT_EQ(store.transactions(), 2u) << "nothing changed since the last commit";
+
+    Store reopened(out.log);
+    reopened.open(file);
+    EXPECT_EQ(reopened.getInt("key5"), 1005);
+    EXPECT_FALSE(reopened.hasKey("key120"));
+    EXPECT_EQ(reopened.getInt("key199"), 199);
+    EXPECT_EQ(reopened.getString("other"), "x");
+}
+
+TEST_F(StoreTest, AnUnchangedWriteCostsNoTransactionAndNoIo) {
+    Store store(out.log);
+    store.open(file);
+    store.setInt("Coin", 10);
+    store.setFloat("Volume", 0.5f);
+    store.setFloat("Zero", 0.f);
+    store.setString("Name", "Ann");
+    store.flush();
+    const auto transactions = store.transactions();
+    const FileStamp db = stampOf(file), wal = stampOf(walOf(file));
+    ASSERT_GT(wal.size, 0) << "the commit went through the WAL";
+    // File times tick coarsely; wait long enough that any write would show in them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+
+    store.setInt("Coin", 10);
+    store.setFloat("Volume", 0.5f);
+    store.setFloat("Zero", 0.f);
+    store.setString("Name", "Ann");
+    store.deleteKey("NeverSet");
+    store.commit();
+    store.flush();
+    EXPECT_EQ(store.transactions(), transactions);
+    EXPECT_TRUE(stampOf(file) == db);
+    EXPECT_TRUE(stampOf(walOf(file)) == wal);
+
+    // The same stamps do move for a real change (so the checks above can fail), and -0 is not 0.
+    store.setFloat("Zero", -0.f);
+    store.commit();
+    EXPECT_EQ(store.transactions(), transactions + 1);
+    EXPECT_FALSE(stampOf(walOf(file)) == wal);
+}
+
+TEST_F(StoreTest, DeletionsPersist) {
+    {
+        Store store(out.log);
+        store.open(file);
+        store.setInt("a", 1);
+        store.setInt("b", 2);
+        store.setInt("c", 3);
+        store.flush();
+        store.deleteKey("a");
+        EXPECT_FALSE(store.hasKey("a"));
+        store.setInt("fresh", 4);  // set and deleted within one frame: never reaches the file
+        store.deleteKey("fresh");
+        store.flush();
+    }
+    {
+        Store store(out.log);
+        store.open(file);
+        EXPECT_FALSE(store.hasKey("a"));
+        EXPECT_FALSE(store.hasKey("fresh"));
+        EXPECT_EQ(store.getInt("b"), 2);
+        EXPECT_EQ(store.getInt("c"), 3);
+
+        store.deleteAll();
+        EXPECT_FALSE(store.hasKey("b"));
+        store.setInt("d", 5);  // written after the wipe, in the same frame
+        store.flush();
+        EXPECT_EQ(store.transactions(), 1u);
+    }
+    {
+        Store store(out.log);
+        store.open(file);
+        EXPECT_FALSE(store.hasKey("b"));
+        EXPECT_FALSE(store.hasKey("c"));
+        EXPECT_EQ(store.getInt("d"), 5);
+        store.deleteAll();
+        store.flush();
+    }
+    Store store(out.log);
+    store.open(file);
+    EXPECT_FALSE(store.hasKey("d"));
+    store.deleteAll();  // nothing left to delete
+    store.commit();
+    EXPECT_EQ(store.transactions(), 0u);
+}
+
+// Whatever the file holds, the store must leave it byte for byte as it was and play on in memory.
+TEST_F(StoreTest, ADamagedFileIsReportedAndLeftAlone) {
+    std::filesystem::create_directories(file.parent_path());
+    // A real store file with enough rows to span several pages, then one page overwritten with noise.
+    const auto corruptPages = dir / "corrupt.db";
+    {
+        Store writer(out.log);
+        writer.open(corruptPages);
+        for (int i = 0; i < 2000; ++i) writer.setString("key" + std::to_string(i), std::string(40, 'v'));
+    }  // closing the last connection folds the WAL back into the file
+    {
+        std::fstream f(corruptPages, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 * 2);
+        const std::string noise(4096, '\xab');
+        f.write(noise.data(), std::streamsize(noise.size()));
+    }
+    const auto truncated = dir / "truncated.db";
+    std::filesystem::copy_file(corruptPages, truncated);
+    std::filesystem::resize_file(truncated, 4096 + 100);
+    const auto text = dir / "text.db";
+    std::ofstream(text) << "these are not the preferences you are looking for\n";
+
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"not a database", text, "not a database"},
+                          Case{"damaged pages", corruptPages, "damaged"},
+                          Case{"cut short", truncated, "malformed"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string before = readBytes(c.path);
+        Logged logged;
+        {
+            Store store(logged.log);
+            store.open(c.path);
+            EXPECT_FALSE(store.persistent());
+            store.setInt("Coin", 3);
+            EXPECT_EQ(store.getInt("Coin"), 3) << "play goes on in memory";
+            store.commit();
+            EXPECT_EQ(store.transactions(), 0u);
+        }
+        const auto errors = logged.errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.path.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].find('\n'), std::string::npos) << "one log line: " << errors[0];
+        EXPECT_EQ(readBytes(c.path), before) << "the damaged file was written to";
+        EXPECT_FALSE(std::filesystem::exists(walOf(c.path)));
+    }
+}
+
+// Runs `body` in a child process without root's power to write anywhere, and returns what it printed.
+std::string runUnprivileged(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        const std::string result = body();
+        if (write(fds[1], result.data(), result.size()) != ssize_t(result.size())) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string result;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) result.append(buf, std::size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return result;
+}
+
+TEST_F(StoreTest, AnUnwritableLocationIsReportedAndPlayGoesOnInMemory) {
+    // A folder that cannot be made, because a file stands in its place: unwritable even for root.
+    std::ofstream(dir / "occupied") << "x";
+    {
+        const auto blocked = dir / "occupied/data/prefs.db";
+        Logged logged;
+        Store store(logged.log);
+        store.open(blocked);
+        EXPECT_FALSE(store.persistent());
+        store.setInt("Coin", 4);
+        store.flush();
+        EXPECT_EQ(store.getInt("Coin"), 4);
+        const auto errors = logged.errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(blocked.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("Not a directory"), std::string::npos) << errors[0];
+    }
+
+    // A read-only folder, and a file there that exists but may not be written.
+    const auto readOnly = dir / "readonly";
+    std::filesystem::create_directories(readOnly);
+    {
+        Store seed(out.log);
+        seed.open(readOnly / "existing.db");
+        seed.setInt("Coin", 9);
+    }
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_exec);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                               std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+    for (const auto& [name, reason] : {std::pair{"new.db", "Permission denied"}, std::pair{"existing.db", "read-only"}}) {
+        SCOPED_TRACE(name);
+        const auto path = readOnly / name;
+        const std::string report = runUnprivileged([&] {
+            Logged logged;
+            Store store(logged.log);
+            store.open(path);
+            store.setInt("Coin", 11);
+            store.flush();
+            const auto errors = logged.errors();
+            return std::to_string(store.persistent()) + " " + std::to_string(store.getInt("Coin")) + " " +
+                   std::to_string(errors.size()) + " " + (errors.empty() ? "" : errors[0]);
+        });
+        EXPECT_EQ(report.substr(0, 7), "0 11 1 ") << report;
+        EXPECT_NE(report.find(path.string()), std::string::npos) << report;
+        EXPECT_NE(report.find(reason), std::string::npos) << report;
+    }
+    Store check(out.log);
+    check.open(readOnly / "existing.db");
+    EXPECT_EQ(check.getInt("Coin"), 9) << "the refused file kept its content";
+}
+
+// Another writer holding the file's lock makes commits fail as a lost disk would: the store must report
+// once, keep the values, leave the committed ones in the file and save them once it can.
+TEST_F(StoreTest, AFailingCommitKeepsTheValuesAndWhatWasCommittedBefore) {
+    Store store(out.log);
+    store.open(file);
+    store.setInt("Coin", 1);
+    store.flush();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    store.setInt("Coin", 2);
+    store.setInt("Gems", 3);
+    store.commit();
+    store.commit();  // the next frame tries again and fails again, quietly
+    EXPECT_EQ(store.transactions(), 1u);
+    EXPECT_EQ(store.getInt("Coin"), 2);
+    EXPECT_EQ(store.getInt("Gems"), 3);
+    const auto errors = out.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("locked"), std::string::npos) << errors[0];
+
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM prefs WHERE key = 'Coin'", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 1) << "the file still holds the last good commit";
+    sqlite3_finalize(s);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    store.commit();
+    EXPECT_EQ(store.transactions(), 2u);
+    Store reopened(out.log);
+    reopened.open(file);
+    EXPECT_EQ(reopened.getInt("Coin"), 2);
+    EXPECT_EQ(reopened.getInt("Gems"), 3);
+}
+
+TEST_F(StoreTest, AKilledProcessKeepsWhatItsLastFrameCommitted) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        Logged logged;
+        Store store(logged.log);
+        store.open(file);
+        store.setInt("Coin", 1234);
+        store.setString("Name", "kept");
+        store.commit();  // the end of a frame
+        store.setInt("Coin", 99);  // a write of the frame that never ends
+        const char done = store.persistent() ? 'y' : 'n';
+        if (write(fds[1], &done, 1) != 1) _exit(2);
+        for (;;) pause();
+    }
+    close(fds[1]);
+    char done = 0;
+    ASSERT_EQ(read(fds[0], &done, 1), 1);
+    close(fds[0]);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(done, 'y');
+    EXPECT_TRUE(std::filesystem::exists(walOf(file))) << "the child died with its commit still in the WAL";
+
+    Store store(out.log);
+    store.open(file);
+    EXPECT_EQ(store.getInt("Coin"), 1234);
+    EXPECT_EQ(store.getString("Name"), "kept");
+    EXPECT_TRUE(out.errors().empty());
+}
+
+}  // namespace
+}  // namespace pw
