@@ -1,0 +1,284 @@
+#include "app/SessionRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "engine/ads/AdvertLayer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace pw {
+
+std::vector<SessionSummary>& sessionSummaries() {
+    static std::vector<SessionSummary> s;
+    return s;
+}
+
+std::vector<std::string> splitScriptLine(const std::string& line, bool& ok) {
+    std::vector<std::string> words;
+    ok = true;
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            std::string w;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                    w += line[i + 1];
+                    i += 2;
+                } else if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                } else {
+                    w += line[i++];
+                }
+            }
+            if (!closed) ok = false;
+            words.push_back(w);
+        } else {
+            size_t j = i;
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+            words.push_back(line.substr(i, j - i));
+            i = j;
+        }
+    }
+    return words;
+}
+
+namespace {
+bool parseInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+std::string fmt(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+}  // namespace
+
+bool SessionRunner::fail(int line, const std::string& message) {
+    out_ << scriptName_ << ":" << line << ": error: " << message << "\n";
+    result_.scriptError = true;
+    return false;
+}
+
+void SessionRunner::check(bool ok, int line, const std::string& what, const std::string& expected,
+                          const std::string& actual) {
+    std::string text = (ok ? "ok " : "FAILED ") + what;
+    if (!ok) text += " (line " + std::to_string(line) + "): expected " + expected + ", actual " + actual;
+    engine_.trace().write("expect", text);
+    if (ok) ++result_.passedExpects;
+    else ++result_.failedExpects;
+}
+
+SessionResult SessionRunner::run(std::istream& script, const std::string& scriptName) {
+    scriptName_ = scriptName;
+    std::string text;
+    int line = 0;
+    while (std::getline(script, text)) {
+        ++line;
+        bool ok = true;
+        auto words = splitScriptLine(text, ok);
+        if (!ok) {
+            fail(line, "unclosed quote");
+            break;
+        }
+        if (words.empty()) continue;
+        if (!runLine(words, line)) break;
+        if (engine_.app().quitRequested()) {
+            engine_.log().info("quit requested; the session ends");
+            break;
+        }
+    }
+    for (auto& summary : sessionSummaries())
+        for (auto& l : summary(engine_)) out_ << "summary: " << l << "\n";
+    out_ << result_.passedExpects << " passed, " << result_.failedExpects << " failed\n";
+    return result_;
+}
+
+bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
+    const std::string& cmd = w[0];
+    auto need = [&](size_t n, const char* usage) {
+        if (w.size() != n) return fail(line, std::string("usage: ") + usage);
+        return true;
+    };
+    World& world = engine_.world();
+    if (cmd == "wait") {
+        double s;
+        if (!need(2, "wait SECONDS") || !parseDouble(w[1], s) || s < 0) return fail(line, "wait takes seconds >= 0");
+        engine_.runSeconds(s);
+    } else if (cmd == "frames") {
+        int n;
+        if (!need(2, "frames N") || !parseInt(w[1], n) || n < 0) return fail(line, "frames takes a count >= 0");
+        engine_.runFrames(n);
+    } else if (cmd == "click") {
+        if (!need(2, "click PATH")) return false;
+        GameObject* o = world.find(w[1]);
+        if (!o) return fail(line, "no object at " + w[1]);
+        auto* b = o->getComponent<Button>();
+        if (!b) return fail(line, w[1] + " has no Button");
+        if (!b->isActiveAndEnabled()) engine_.trace().write("click", w[1] + " ignored: not shown");
+        else if (!b->interactable) engine_.trace().write("click", w[1] + " ignored: not interactable");
+        else {
+            engine_.trace().write("click", w[1]);
+            b->click();
+        }
+    } else if (cmd == "call") {
+        if (w.size() != 4 && w.size() != 5) return fail(line, "usage: call PATH COMPONENT OP [INT]");
+        GameObject* o = world.find(w[1]);
+        if (!o) return fail(line, "no object at " + w[1]);
+        Component* c = o->componentOfType(w[2]);
+        if (!c) return fail(line, w[1] + " has no " + w[2]);
+        const OpInfo* op = c->typeInfo().op(w[3]);
+        if (!op) return fail(line, w[2] + " has no operation " + w[3]);
+        OpArg arg;
+        if (w.size() == 5) {
+            if (op->arg == OpArgKind::Int && !parseInt(w[4], arg.number)) return fail(line, "the argument must be an integer");
+            if (op->arg == OpArgKind::Object) arg.object = world.find(w[4]);
+            if (op->arg == OpArgKind::Clip) arg.clip = engine_.content().clip(w[4]);
+        } else if (op->arg == OpArgKind::Int) {
+            return fail(line, w[3] + " needs an integer argument");
+        }
+        guarded(w[2] + "." + w[3], [&] { op->call(*c, arg); });
+    } else if (cmd == "move") {
+        double x, y, z;
+        if (!need(5, "move PATH X Y Z") || !parseDouble(w[2], x) || !parseDouble(w[3], y) || !parseDouble(w[4], z))
+            return fail(line, "move takes a path and three numbers");
+        GameObject* o = world.find(w[1]);
+        if (!o) return fail(line, "no object at " + w[1]);
+        o->transform().setPosition({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+    } else if (cmd == "axis") {
+        double v;
+        if (!need(3, "axis NAME VALUE") || !parseDouble(w[2], v)) return fail(line, "axis takes a name and a number");
+        engine_.module<Input>()->setAxis(w[1], static_cast<float>(v));
+    } else if (cmd == "key") {
+        if (!need(3, "key NAME down|up") || (w[2] != "down" && w[2] != "up")) return fail(line, "key NAME down|up");
+        if (w[2] == "down") engine_.module<Input>()->press(w[1]);
+        else engine_.module<Input>()->release(w[1]);
+    } else if (cmd == "advert") {
+        if (!need(2, "advert earn|skip") || (w[1] != "earn" && w[1] != "skip")) return fail(line, "advert earn|skip");
+        engine_.module<AdvertLayer>()->setNextRewardEarned(w[1] == "earn");
+    } else if (cmd == "clock") {
+        double h;
+        if (!need(2, "clock +HOURS") || !parseDouble(w[1], h)) return fail(line, "clock takes hours, e.g. +24");
+        engine_.clock().advance(std::chrono::seconds(static_cast<long long>(std::llround(h * 3600))));
+    } else if (cmd == "pref") {
+        if (!need(4, "pref set KEY VALUE") || w[1] != "set") return fail(line, "usage: pref set KEY VALUE");
+        const std::string& v = w[3];
+        int i;
+        double f;
+        if (v.rfind("s:", 0) == 0) engine_.store().setString(w[2], v.substr(2));
+        else if (v.rfind("f:", 0) == 0 && parseDouble(v.substr(2), f)) engine_.store().setFloat(w[2], static_cast<float>(f));
+        else if (parseInt(v, i)) engine_.store().setInt(w[2], i);
+        else return fail(line, "a pref value is an integer, f:FLOAT or s:TEXT");
+    } else if (cmd == "expect") {
+        return expect(w, line);
+    } else {
+        return fail(line, "unknown command \"" + cmd + "\"");
+    }
+    return true;
+}
+
+bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
+    if (w.size() < 2) return fail(line, "expect what?");
+    const std::string& what = w[1];
+    World& world = engine_.world();
+    auto need = [&](size_t n, const char* usage) {
+        if (w.size() != n) return fail(line, std::string("usage: expect ") + usage);
+        return true;
+    };
+    auto stateOf = [&](const std::string& path) -> std::string {
+        GameObject* o = world.find(path);
+        if (!o || o->destroying()) return "gone";
+        return o->activeInHierarchy() ? "active" : "inactive";
+    };
+    if (what == "active" || what == "inactive" || what == "gone") {
+        if (!need(3, "active|inactive|gone PATH")) return false;
+        std::string actual = stateOf(w[2]);
+        check(actual == what, line, what + " " + w[2], what, actual);
+    } else if (what == "text") {
+        if (!need(4, "text PATH \"TEXT\"")) return false;
+        GameObject* o = world.find(w[2]);
+        Text* t = o ? o->getComponent<Text>() : nullptr;
+        std::string actual = !o ? "(no object)" : !t ? "(no Text)" : "\"" + t->text + "\"";
+        check(t && t->text == w[3], line, "text " + w[2], "\"" + w[3] + "\"", actual);
+    } else if (what == "fill") {
+        double v;
+        if (!need(4, "fill PATH VALUE") || !parseDouble(w[3], v)) return fail(line, "usage: expect fill PATH VALUE");
+        GameObject* o = world.find(w[2]);
+        Image* im = o ? o->getComponent<Image>() : nullptr;
+        std::string actual = !o ? "(no object)" : !im ? "(no Image)" : fmt(im->fillAmount());
+        check(im && std::fabs(im->fillAmount() - v) <= 0.001, line, "fill " + w[2], fmt(v), actual);
+    } else if (what == "interactable") {
+        if (!need(4, "interactable PATH yes|no") || (w[3] != "yes" && w[3] != "no"))
+            return fail(line, "usage: expect interactable PATH yes|no");
+        GameObject* o = world.find(w[2]);
+        Button* b = o ? o->getComponent<Button>() : nullptr;
+        std::string actual = !o ? "(no object)" : !b ? "(no Button)" : (b->interactable ? "yes" : "no");
+        check(b && actual == w[3], line, "interactable " + w[2], w[3], actual);
+    } else if (what == "pref") {
+        if (!need(4, "pref KEY VALUE")) return false;
+        const std::string& v = w[3];
+        Store& s = engine_.store();
+        if (v.rfind("s:", 0) == 0) {
+            std::string a = s.getString(w[2], "");
+            check(a == v.substr(2), line, "pref " + w[2], "\"" + v.substr(2) + "\"", "\"" + a + "\"");
+        } else if (v.rfind("f:", 0) == 0) {
+            double f;
+            if (!parseDouble(v.substr(2), f)) return fail(line, "f: needs a number");
+            float a = s.getFloat(w[2], 0.f);
+            check(std::fabs(a - f) <= 1e-4, line, "pref " + w[2], fmt(f), fmt(a));
+        } else {
+            int i;
+            if (!parseInt(v, i)) return fail(line, "a pref value is an integer, f:FLOAT or s:TEXT");
+            int a = s.getInt(w[2], 0);
+            check(a == i, line, "pref " + w[2], std::to_string(i), std::to_string(a));
+        }
+    } else if (what == "scene") {
+        if (!need(3, "scene NAME")) return false;
+        check(engine_.sceneName() == w[2], line, "scene", w[2], engine_.sceneName());
+    } else if (what == "timescale") {
+        double v;
+        if (!need(3, "timescale VALUE") || !parseDouble(w[2], v)) return fail(line, "usage: expect timescale VALUE");
+        float a = engine_.time().timeScale();
+        check(std::fabs(a - v) <= 1e-6, line, "timescale", fmt(v), fmt(a));
+    } else if (what == "log" || what == "event" || what == "advert" || what == "sound") {
+        if (!need(3, "log|event|advert|sound \"TEXT\"")) return false;
+        const auto& lines = engine_.trace().lines();
+        size_t& from = cursor_[what];
+        bool found = false;
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].kind == what && lines[i].text.find(w[2]) != std::string::npos) {
+                found = true;
+                break;
+            }
+        from = lines.size();
+        check(found, line, what + " \"" + w[2] + "\"", "a " + what + " line containing \"" + w[2] + "\"",
+              "none since the previous expect " + what);
+    } else {
+        return fail(line, "unknown expect \"" + what + "\"");
+    }
+    return true;
+}
+
+
+}  // namespace pw

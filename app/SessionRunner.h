@@ -1,0 +1,47 @@
+#pragma once
+// Runs a session script (docs/session-scripts.md) against an engine: one command a line, expects checked
+// against the live state and the trace.
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pw {
+
+class Engine;
+
+struct SessionResult {
+    int failedExpects = 0;
+    int passedExpects = 0;
+    bool scriptError = false;  // an unknown command or a malformed line stopped the run
+    int exitCode() const { return scriptError ? 2 : (failedExpects > 0 ? 1 : 0); }
+};
+
+// Lines printed after a session ends (the game adds its own: coins, unlocked levels, owned vehicles).
+using SessionSummary = std::function<std::vector<std::string>(Engine&)>;
+std::vector<SessionSummary>& sessionSummaries();
+
+class SessionRunner {
+public:
+    SessionRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+    SessionResult run(std::istream& script, const std::string& scriptName);
+
+private:
+    bool runLine(const std::vector<std::string>& words, int line);
+    bool expect(const std::vector<std::string>& words, int line);
+    void check(bool ok, int line, const std::string& what, const std::string& expected, const std::string& actual);
+    bool fail(int line, const std::string& message);
+
+    Engine& engine_;
+    std::ostream& out_;
+    std::string scriptName_;
+    SessionResult result_;
+    std::map<std::string, size_t> cursor_;  // per trace kind: lines before this were matched already
+};
+
+// Splits a script line into words; "quoted text" is one word, `#` outside quotes starts a comment.
+std::vector<std::string> splitScriptLine(const std::string& line, bool& ok);
+
+}  // namespace pw

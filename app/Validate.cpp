@@ -1,0 +1,61 @@
+#include "app/Validate.h"
+
+#include <functional>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Describe.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace pw {
+
+namespace {
+class CollectingValidator final : public Validator {
+public:
+    std::vector<LoadProblem>& problems;
+    std::string where;
+    explicit CollectingValidator(std::vector<LoadProblem>& p) : problems(p) {}
+    void warning(const std::string& text) override { problems.push_back({false, where + ": " + text}); }
+    void error(const std::string& text) override { problems.push_back({true, where + ": " + text}); }
+};
+
+void visitAll(GameObject& o, const std::function<void(GameObject&)>& f) {
+    f(o);
+    for (auto& ch : o.children()) visitAll(*ch, f);
+}
+}  // namespace
+
+int validateContent(const std::filesystem::path& content, std::ostream& out, int* warningsOut) {
+    EngineOptions opts;
+    opts.content = content;
+    Engine engine(opts);
+    std::vector<LoadProblem> problems = engine.loadProblems();
+    if (engine.content().scenes().empty()) problems.push_back({true, "build.json lists no scenes"});
+    for (const std::string& name : engine.content().scenes()) {
+        const nlohmann::json* scene = engine.content().scene(name, problems);
+        if (!scene) continue;
+        engine.world().unloadScene();
+        SceneLoader loader(engine.world(), engine.content());
+        loader.setAwaken(false);
+        loader.load(name, *scene, problems);
+        CollectingValidator v(problems);
+        for (auto& root : engine.world().sceneRoots())
+            visitAll(*root, [&](GameObject& o) {
+                for (auto& c : o.components())
+                    if (c->typeInfo().validate) {
+                        v.where = name + ": " + o.path() + " " + c->typeName();
+                        c->typeInfo().validate(*c, v);
+                    }
+            });
+    }
+    int errors = 0, warnings = 0;
+    for (auto& p : problems) {
+        out << (p.error ? "error: " : "warning: ") << p.text << "\n";
+        (p.error ? errors : warnings)++;
+    }
+    out << "validate: " << engine.content().scenes().size() << " scenes, " << errors << " errors, " << warnings
+        << " warnings\n";
+    if (warningsOut) *warningsOut = warnings;
+    return errors;
+}
+
+}  // namespace pw

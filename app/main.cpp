@@ -1,0 +1,161 @@
+// parkway: the game's executable. Headless today: it runs session scripts and validates content.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/SessionRunner.h"
+#include "app/Validate.h"
+#include "engine/core/Engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kHelp = R"(parkway - the Parkway game
+
+  parkway --headless --script FILE [options]
+      Runs a session script: starts the game at build index 0 (or --start SCENE), runs the script's
+      commands one a line, prints the trace, and exits 1 when an expect failed (2 on a script error).
+  parkway validate [--content DIR]
+      Loads every scene of the build and reports loader problems and what components need;
+      exits 1 when there are errors.
+  parkway --help
+
+Options:
+  --content DIR      the content folder (default: ./content)
+  --data-dir DIR     where the store and analytics live (default: $XDG_DATA_HOME/parkway,
+                     else ~/.local/share/parkway)
+  --fresh-data       start with an empty store and analytics file in the data dir
+  --seed N           seed of the random generator (default 1)
+  --start SCENE      start at a named scene instead of build index 0
+  --trace-physics    show trigger and collision events (debug log lines) in the trace
+
+Session scripts: docs/session-scripts.md. Scene files: docs/scene-format.md.
+)";
+
+fs::path defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "parkway";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/parkway";
+    return fs::path(".parkway-data");
+}
+
+struct Args {
+    bool headless = false, help = false, validate = false, freshData = false, tracePhysics = false;
+    std::optional<std::string> script, start;
+    fs::path content = "content";
+    std::optional<fs::path> dataDir;
+    std::uint32_t seed = 1;
+};
+
+bool parse(int argc, char** argv, Args& a, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string s = argv[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                error = s + " needs " + what;
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (s == "--help" || s == "-h") a.help = true;
+        else if (s == "validate" && i == 1) a.validate = true;
+        else if (s == "--headless") a.headless = true;
+        else if (s == "--fresh-data") a.freshData = true;
+        else if (s == "--trace-physics") a.tracePhysics = true;
+        else if (s == "--script") {
+            auto v = value("a file");
+            if (!v) return false;
+            a.script = *v;
+        } else if (s == "--start") {
+            auto v = value("a scene name");
+            if (!v) return false;
+            a.start = *v;
+        } else if (s == "--content") {
+            auto v = value("a folder");
+            if (!v) return false;
+            a.content = *v;
+        } else if (s == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return false;
+            a.dataDir = fs::path(*v);
+        } else if (s == "--seed") {
+            auto v = value("a number");
+            if (!v) return false;
+            try {
+                a.seed = static_cast<std::uint32_t>(std::stoul(*v));
+            } catch (const std::exception&) {
+                error = "--seed needs a number";
+                return false;
+            }
+        } else {
+            error = "unknown argument " + s;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    std::string error;
+    if (!parse(argc, argv, args, error)) {
+        std::cerr << "parkway: " << error << "\n\n" << kHelp;
+        return 2;
+    }
+    if (args.help) {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (args.validate) {
+        int errors = pw::validateContent(args.content, std::cout);
+        return errors > 0 ? 1 : 0;
+    }
+    if (!args.script) {
+        std::cerr << "parkway: the desktop window is not part of this build; run a session with "
+                     "--headless --script FILE\n\n"
+                  << kHelp;
+        return 2;
+    }
+    std::ifstream script(*args.script);
+    if (!script) {
+        std::cerr << "parkway: cannot read script " << *args.script << "\n";
+        return 2;
+    }
+    fs::path dataDir = args.dataDir ? *args.dataDir : defaultDataDir();
+    if (args.freshData) {
+        std::error_code ec;
+        for (const char* f : {"store.sqlite", "store.sqlite-wal", "store.sqlite-shm", "analytics.jsonl"})
+            fs::remove(dataDir / f, ec);
+    }
+
+    pw::EngineOptions opts;
+    opts.content = args.content;
+    opts.dataDir = dataDir;
+    opts.seed = args.seed;
+    opts.headless = true;
+    pw::Engine engine(opts);
+    engine.log().setShowDebug(args.tracePhysics);
+    engine.clock().pin(std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000)));
+    engine.trace().addSink([](const pw::TraceLine& l) {
+        std::cout << "[" << std::fixed << std::setprecision(3) << l.time << "] " << l.kind << ": " << l.text << "\n";
+    });
+    try {
+        if (args.start) engine.loadScene(*args.start);
+        else engine.loadScene(0);
+    } catch (const std::exception& e) {
+        std::cerr << "parkway: " << e.what() << "\n";
+        return 2;
+    }
+    engine.frame();
+    pw::SessionRunner runner(engine, std::cout);
+    pw::SessionResult result = runner.run(script, *args.script);
+    std::cout.flush();
+    return result.exitCode();
+}

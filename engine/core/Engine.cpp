@@ -1,0 +1,140 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "engine/core/Guard.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace pw {
+
+Engine* Engine::current_ = nullptr;
+
+std::vector<ModuleFactory>& moduleFactories() {
+    static std::vector<ModuleFactory> f;
+    return f;
+}
+
+Engine& engine() {
+    if (!Engine::current()) throw EngineError("no engine is running");
+    return *Engine::current();
+}
+
+void reportFault(const std::string& who, const char* what) {
+    if (Engine* e = Engine::current()) e->log().error(who + ": " + what);
+    else std::cerr << "error: " << who << ": " << what << "\n";
+}
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      log_(trace_),
+      scheduler_(time_),
+      world_(scheduler_),
+      store_(log_),
+      app_(log_, trace_),
+      random_(options_.seed),
+      analytics_(log_, trace_),
+      audio_(trace_) {
+    if (current_) throw EngineError("an engine is already running");
+    current_ = this;
+    trace_.setClock([this] { return time_.unscaledTime(); });
+    analytics_.setClock([this] { return time_.unscaledTime(); });
+    app_.links().setHeadless(options_.headless);
+    if (!options_.dataDir.empty()) {
+        store_.open(options_.dataDir / "store.sqlite");
+        analytics_.open(options_.dataDir / "analytics.jsonl");
+    } else {
+        store_.openInMemory();
+    }
+    if (!options_.content.empty()) {
+        content_.open(options_.content, problems_);
+        reportProblems(0);
+    }
+    app_.setIdentifier(content_.app().identifier);
+    app_.setVersion(content_.app().version);
+    auto factories = moduleFactories();
+    std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    for (auto& f : factories) modules_.push_back(f.create(*this));
+}
+
+Engine::~Engine() {
+    guarded("store flush at exit", [&] { store_.flush(); });
+    scheduler_.clear();
+    world_.clear();
+    modules_.clear();
+    current_ = nullptr;
+}
+
+void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
+
+void Engine::loadScene(int buildIndex) {
+    const auto& scenes = content_.scenes();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes.size()))
+        throw EngineError("no scene at build index " + std::to_string(buildIndex) + " (the build has " +
+                          std::to_string(scenes.size()) + ")");
+    pendingScene_ = scenes[static_cast<size_t>(buildIndex)];
+}
+
+void Engine::reportProblems(size_t from) {
+    for (size_t i = from; i < problems_.size(); ++i)
+        log_.write(problems_[i].error ? LogLevel::Error : LogLevel::Warning, problems_[i].text);
+}
+
+void Engine::completeLoad(const std::string& name) {
+    size_t before = problems_.size();
+    const nlohmann::json* scene = content_.scene(name, problems_);
+    if (!scene) {
+        reportProblems(before);
+        log_.error("scene \"" + name + "\" cannot be loaded; the current scene stays");
+        return;
+    }
+    world_.unloadScene();
+    sceneName_ = name;
+    trace_.write("scene", name);
+    SceneLoader loader(world_, content_);
+    std::vector<LoadProblem> problems;
+    loader.load(name, *scene, problems);
+    problems_.insert(problems_.end(), problems.begin(), problems.end());
+    reportProblems(before);
+    for (auto& m : modules_) m->sceneLoaded();
+}
+
+void Engine::loadSceneNow(const std::string& name) { completeLoad(name); }
+
+GameObject* Engine::instantiate(const std::string& prefab, GameObject* parent, Vec3 position, Quat rotation) {
+    size_t before = problems_.size();
+    SceneLoader loader(world_, content_);
+    std::vector<LoadProblem> problems;
+    GameObject* o = loader.instantiate(prefab, parent, position, rotation, problems);
+    problems_.insert(problems_.end(), problems.begin(), problems.end());
+    reportProblems(before);
+    if (!o) throw EngineError("prefab \"" + prefab + "\" cannot be instantiated");
+    return o;
+}
+
+void Engine::frame() { frame(options_.frameTicks); }
+
+void Engine::frame(Ticks frameTicks) {
+    time_.beginFrame(frameTicks);
+    if (pendingScene_) {
+        std::string name = std::move(*pendingScene_);
+        pendingScene_.reset();
+        completeLoad(name);
+    }
+    world_.startPending();
+    for (auto& m : modules_) m->physicsFrame(time_.gameDelta());
+    world_.update();
+    scheduler_.runDue();
+    world_.lateUpdate();
+    world_.flushDestroyed();
+    for (auto& m : modules_) m->endFrame();
+    store_.commit();
+}
+
+void Engine::runSeconds(double s) {
+    Ticks total = secondsToTicks(s);
+    int n = static_cast<int>((total + options_.frameTicks / 2) / options_.frameTicks);
+    runFrames(n);
+}
+
+}  // namespace pw

@@ -1,0 +1,59 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/GameObject.h"
+
+namespace pw {
+
+namespace {
+Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 div(Vec3 a, Vec3 b) {
+    auto d = [](float x, float y) { return y != 0 ? x / y : 0.f; };
+    return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+}  // namespace
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Vec3 Transform::lossyScale() const {
+    Transform* p = parent();
+    return p ? mul(p->lossyScale(), localScale_) : localScale_;
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+    return position() + rotation() * mul(lossyScale(), local);
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    return div(rotation().inverse() * (world - position()), lossyScale());
+}
+
+Vec3 Transform::position() const {
+    Transform* p = parent();
+    return p ? p->transformPoint(localPos_) : localPos_;
+}
+
+Quat Transform::rotation() const {
+    Transform* p = parent();
+    return p ? (p->rotation() * localRot_).normalized() : localRot_;
+}
+
+void Transform::setPosition(Vec3 world) {
+    Transform* p = parent();
+    localPos_ = p ? p->inverseTransformPoint(world) : world;
+}
+
+void Transform::setRotation(Quat world) {
+    Transform* p = parent();
+    localRot_ = (p ? p->rotation().inverse() * world : world).normalized();
+}
+
+void Transform::lookAt(Vec3 worldTarget, Vec3 up) {
+    Vec3 dir = worldTarget - position();
+    if (dir.length() < 1e-6f) return;
+    setRotation(Quat::lookRotation(dir, up));
+}
+
+}  // namespace pw

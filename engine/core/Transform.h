@@ -1,0 +1,52 @@
+#pragma once
+// Position, rotation and scale of an object relative to its parent, with world get/set and the
+// local-to-world conversions.
+#include "engine/core/Math.h"
+
+namespace pw {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPos_; }
+    Quat localRotation() const { return localRot_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    void setLocalRotation(Quat q) { localRot_ = q.normalized(); }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 e) { localRot_ = Quat::euler(e); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    void setPosition(Vec3 world);
+    void setRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+    void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+    void rotate(Vec3 eulerDegrees) { setLocalRotation(localRot_ * Quat::euler(eulerDegrees)); }
+    void lookAt(Vec3 worldTarget, Vec3 up = {0, 1, 0});
+
+private:
+    GameObject& owner_;
+    Vec3 localPos_{};
+    Quat localRot_{};
+    Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace pw

@@ -1,0 +1,80 @@
+#pragma once
+// What a component type declares once: its name, factory, designer fields and published operations. The
+// scene loader, the validator, listener bindings, delayed calls and the debug dump all read this.
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+
+namespace pw {
+
+class Component;
+class GameObject;
+class LoadContext;
+class Validator;
+struct AudioClip;
+
+struct FieldInfo {
+    std::string name;
+    std::string kind;  // "int", "float", "bool", "text", "object", "component:Text", "array<...>", ...
+    std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)> load;
+    std::function<nlohmann::json(const void* self)> dump;
+};
+
+enum class OpArgKind { None, Int, Object, Clip };
+
+struct OpArg {
+    int number = 0;
+    Ref<GameObject> object;
+    const AudioClip* clip = nullptr;
+};
+
+struct OpInfo {
+    std::string name;
+    OpArgKind arg = OpArgKind::None;
+    std::function<void(Component& self, const OpArg& arg)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    bool updates = false;      // overrides onUpdate: listed in the frame's update pass
+    bool lateUpdates = false;  // overrides onLateUpdate
+    std::function<void(const Component& self, Validator& v)> validate;
+
+    const FieldInfo* field(const std::string& n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+    const OpInfo* op(const std::string& n) const {
+        for (auto& o : ops)
+            if (o.name == n) return &o;
+        return nullptr;
+    }
+};
+
+// Field lists of plain records (a level's data) nested in components.
+struct RecordInfo {
+    std::string name;
+    std::vector<FieldInfo> fields;
+};
+
+class Registry {
+public:
+    static Registry& get();
+    void add(std::unique_ptr<TypeInfo> t);
+    const TypeInfo* find(const std::string& name) const;
+    const std::map<std::string, std::unique_ptr<TypeInfo>>& all() const { return types_; }
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>> types_;
+};
+
+}  // namespace pw

@@ -1,0 +1,412 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Guard.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/time/Scheduler.h"
+
+namespace pw {
+
+namespace {
+template <class F>
+void hook(Component& c, const char* name, F&& f) {
+    guarded([&] { return c.describeSelf() + " " + name; }, std::forward<F>(f));
+}
+
+void collectPreOrder(GameObject& o, std::vector<Ref<GameObject>>& out) {
+    out.emplace_back(&o);
+    for (auto& ch : o.children()) collectPreOrder(*ch, out);
+}
+}  // namespace
+
+World::~World() { clear(); }
+
+void World::clear() {
+    // Hooks do not run at shutdown: the process is ending, not the scene.
+    starting_.clear();
+    updating_.clear();
+    lateUpdating_.clear();
+    roots_.clear();
+    survivors_.clear();
+}
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *obj;
+    if (parent) {
+        obj->parent_ = parent;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        roots_.push_back(std::move(obj));
+    }
+    return ref;
+}
+
+Component& World::attach(GameObject& object, std::unique_ptr<Component> c, const TypeInfo& type) {
+    c->object_ = &object;
+    c->type_ = &type;
+    Component& ref = *c;
+    object.components_.push_back(std::move(c));
+    if (object.activeInHierarchy_) refresh(ref);
+    return ref;
+}
+
+void World::awaken(GameObject& object) { refreshHierarchy(object); }
+
+void World::list(std::vector<Component*>& v, int& slot, Component* c) {
+    if (slot >= 0) return;
+    slot = static_cast<int>(v.size());
+    v.push_back(c);
+}
+
+void World::unlist(std::vector<Component*>& v, int& slot) {
+    if (slot < 0) return;
+    v[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
+}
+
+void World::compact(std::vector<Component*>& v, int Component::*slot) {
+    size_t w = 0;
+    for (size_t r = 0; r < v.size(); ++r) {
+        if (!v[r]) continue;
+        v[w] = v[r];
+        v[w]->*slot = static_cast<int>(w);
+        ++w;
+    }
+    v.resize(w);
+}
+
+void World::refresh(Component& c) {
+    GameObject& o = *c.object_;
+    if (o.activeInHierarchy_ && !c.created_ && !c.destroying_) {
+        c.created_ = true;
+        hook(c, "onCreate", [&] { c.onCreate(); });
+    }
+    bool want = o.activeInHierarchy_ && c.enabled_ && !c.destroying_ && c.created_;
+    if (want && !c.live_) {
+        c.live_ = true;
+        if (!c.started_) {
+            list(starting_, c.startSlot_, &c);
+        } else {
+            if (c.type_->updates) list(updating_, c.updateSlot_, &c);
+            if (c.type_->lateUpdates) list(lateUpdating_, c.lateSlot_, &c);
+        }
+        hook(c, "onEnable", [&] { c.onEnable(); });
+    } else if (!want && c.live_) {
+        c.live_ = false;
+        unlist(starting_, c.startSlot_);
+        unlist(updating_, c.updateSlot_);
+        unlist(lateUpdating_, c.lateSlot_);
+        hook(c, "onDisable", [&] { c.onDisable(); });
+    }
+}
+
+void World::refreshHierarchy(GameObject& object) {
+    std::vector<Ref<GameObject>> order;
+    collectPreOrder(object, order);
+    for (auto& ref : order) {
+        GameObject* o = ref.get();
+        if (!o) continue;
+        bool shown = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+        if (shown == o->activeInHierarchy_) {
+            // Unchanged, but a component added or enabled meanwhile may still need its hooks.
+            if (shown)
+                for (size_t i = 0; i < o->components_.size(); ++i) {
+                    Component& c = *o->components_[i];
+                    if (!c.created_ || (c.enabled_ && !c.live_)) refresh(c);
+                }
+            continue;
+        }
+        o->activeInHierarchy_ = shown;
+        if (!shown)
+            for (auto& c : o->components_) scheduler_.endRoutinesOf(*c);
+        std::vector<Ref<Component>> comps;
+        for (auto& c : o->components_) comps.emplace_back(c.get());
+        for (auto& cref : comps)
+            if (Component* c = cref.get(); c && c->object_->activeInHierarchy_ == shown) refresh(*c);
+    }
+}
+
+void World::setActive(GameObject& object, bool active) {
+    if (object.activeSelf_ == active) return;
+    object.activeSelf_ = active;
+    refreshHierarchy(object);
+}
+
+void World::setEnabled(Component& c, bool on) {
+    if (c.enabled_ == on) return;
+    c.enabled_ = on;
+    refresh(c);
+}
+
+void World::setParent(GameObject& object, GameObject* parent, bool keepWorldPosition) {
+    if (object.parent_ == parent) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == &object) throw EngineError("cannot make " + object.path() + " a child of its own child");
+    Vec3 pos = object.transform_.position();
+    Quat rot = object.transform_.rotation();
+    auto& from = object.parent_ ? object.parent_->children_ : (object.survivesLoads_ ? survivors_ : roots_);
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == from.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    from.erase(it);
+    object.parent_ = parent;
+    if (parent) {
+        object.survivesLoads_ = false;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        roots_.push_back(std::move(owned));
+    }
+    if (keepWorldPosition) {
+        object.transform_.setPosition(pos);
+        object.transform_.setRotation(rot);
+    }
+    refreshHierarchy(object);
+}
+
+void World::markSurvivesLoads(GameObject& object) {
+    if (object.parent_) setParent(object, nullptr, true);
+    if (object.survivesLoads_) return;
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == roots_.end()) return;
+    survivors_.push_back(std::move(*it));
+    roots_.erase(it);
+    object.survivesLoads_ = true;
+}
+
+void World::destroy(GameObject& object) {
+    if (object.destroying_) return;
+    std::vector<Ref<GameObject>> all;
+    collectPreOrder(object, all);
+    for (auto& r : all) r->destroying_ = true;
+    destroyQueue_.emplace_back(&object);
+}
+
+void World::destroy(Component& c) {
+    if (c.destroying_) return;
+    c.destroying_ = true;
+    destroyComponents_.emplace_back(&c);
+}
+
+void World::deactivateComponents(GameObject& object) {
+    std::vector<Ref<GameObject>> all;
+    collectPreOrder(object, all);
+    for (auto& r : all) {
+        GameObject* o = r.get();
+        if (!o) continue;
+        o->destroying_ = true;
+        o->activeInHierarchy_ = false;
+        for (auto& c : o->components_) {
+            c->destroying_ = true;
+            scheduler_.endRoutinesOf(*c);
+        }
+        std::vector<Ref<Component>> comps;
+        for (auto& c : o->components_) comps.emplace_back(c.get());
+        for (auto& cref : comps)
+            if (Component* c = cref.get()) refresh(*c);
+    }
+    for (auto& r : all) {
+        GameObject* o = r.get();
+        if (!o) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : o->components_) comps.emplace_back(c.get());
+        for (auto& cref : comps) {
+            Component* c = cref.get();
+            if (c && c->created_) hook(*c, "onDestroy", [&] { c->onDestroy(); });
+            if ((c = cref.get())) scheduler_.cancelInvoke(*c, nullptr);
+        }
+    }
+}
+
+void World::retire(GameObject& object) {
+    auto& from = object.parent_ ? object.parent_->children_ : (object.survivesLoads_ ? survivors_ : roots_);
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == from.end()) return;
+    std::unique_ptr<GameObject> dying = std::move(*it);
+    from.erase(it);
+    // Lists may still point at these components until the next compaction; clear their slots first.
+    std::vector<Ref<GameObject>> all;
+    collectPreOrder(*dying, all);
+    for (auto& r : all)
+        for (auto& c : r->components_) {
+            unlist(starting_, c->startSlot_);
+            unlist(updating_, c->updateSlot_);
+            unlist(lateUpdating_, c->lateSlot_);
+        }
+    dying.reset();
+}
+
+void World::destroyNow(GameObject& object) {
+    Ref<GameObject> ref(&object);
+    deactivateComponents(object);
+    if (GameObject* o = ref.get()) retire(*o);
+}
+
+void World::flushDestroyed() {
+    // onDestroy may ask for more destruction; a few rounds settle it.
+    for (int round = 0; round < 16 && (!destroyQueue_.empty() || !destroyComponents_.empty()); ++round) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(destroyComponents_);
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
+            refresh(*c);
+            scheduler_.endRoutinesOf(*c);
+            if ((c = ref.get()) && c->created_) hook(*c, "onDestroy", [&] { c->onDestroy(); });
+            if (!(c = ref.get())) continue;
+            scheduler_.cancelInvoke(*c, nullptr);
+            unlist(starting_, c->startSlot_);
+            unlist(updating_, c->updateSlot_);
+            unlist(lateUpdating_, c->lateSlot_);
+            auto& v = c->object_->components_;
+            auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; });
+            if (it != v.end()) v.erase(it);
+        }
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(destroyQueue_);
+        for (auto& ref : objs)
+            if (GameObject* o = ref.get()) destroyNow(*o);
+    }
+    compact(starting_, &Component::startSlot_);
+    compact(updating_, &Component::updateSlot_);
+    compact(lateUpdating_, &Component::lateSlot_);
+}
+
+void World::unloadScene() {
+    std::vector<Ref<GameObject>> roots;
+    for (auto& r : roots_) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (GameObject* o = r.get()) deactivateComponents(*o);
+    for (auto& r : roots)
+        if (GameObject* o = r.get()) retire(*o);
+    roots_.clear();
+    compact(starting_, &Component::startSlot_);
+    compact(updating_, &Component::updateSlot_);
+    compact(lateUpdating_, &Component::lateSlot_);
+}
+
+void World::startPending() {
+    for (size_t i = 0; i < starting_.size(); ++i) {
+        Component* c = starting_[i];
+        if (!c) continue;
+        unlist(starting_, c->startSlot_);
+        if (!c->live_ || c->started_) continue;
+        c->started_ = true;
+        Ref<Component> ref(c);
+        hook(*c, "onStart", [&] { c->onStart(); });
+        if ((c = ref.get()) && c->live_) {
+            if (c->type_->updates) list(updating_, c->updateSlot_, c);
+            if (c->type_->lateUpdates) list(lateUpdating_, c->lateSlot_, c);
+        }
+    }
+    starting_.clear();
+}
+
+void World::update() {
+    const size_t n = updating_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updating_[i];
+        if (!c) continue;
+        try {
+            c->onUpdate();
+        } catch (const std::exception& e) {
+            reportFault(c->describeSelf() + " onUpdate", e.what());
+        } catch (...) {
+            reportFault(c->describeSelf() + " onUpdate", "unknown error");
+        }
+    }
+}
+
+void World::lateUpdate() {
+    const size_t n = lateUpdating_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = lateUpdating_[i];
+        if (!c) continue;
+        hook(*c, "onLateUpdate", [&] { c->onLateUpdate(); });
+    }
+}
+
+void World::forEachLiveComponent(GameObject& object, const std::function<void(Component&)>& f) {
+    std::vector<Ref<Component>> comps;
+    for (auto& c : object.components_) comps.emplace_back(c.get());
+    for (auto& ref : comps)
+        if (Component* c = ref.get(); c && c->live_) f(*c);
+}
+
+std::vector<GameObject*> World::roots() const {
+    std::vector<GameObject*> out;
+    out.reserve(roots_.size() + survivors_.size());
+    for (auto& r : survivors_) out.push_back(r.get());
+    for (auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+namespace {
+// "Name[2]" -> ("Name", 2); "Name" -> ("Name", 0)
+std::pair<std::string_view, int> splitIndex(std::string_view seg) {
+    if (seg.size() > 3 && seg.back() == ']') {
+        auto open = seg.rfind('[');
+        if (open != std::string_view::npos) {
+            int n = 0;
+            bool digits = open + 1 < seg.size() - 1;
+            for (size_t i = open + 1; i + 1 < seg.size(); ++i) {
+                if (seg[i] < '0' || seg[i] > '9') digits = false;
+                else n = n * 10 + (seg[i] - '0');
+            }
+            if (digits) return {seg.substr(0, open), n};
+        }
+    }
+    return {seg, 0};
+}
+}  // namespace
+
+GameObject* findAmong(const std::vector<GameObject*>& candidates, std::string_view segment) {
+    auto [name, index] = splitIndex(segment);
+    int seen = 0;
+    for (GameObject* o : candidates)
+        if (o->name() == name && seen++ == index) return o;
+    return nullptr;
+}
+
+GameObject* World::find(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    GameObject* root = findAmong(roots(), first);
+    if (!root || slash == std::string_view::npos) return root;
+    return root->find(path.substr(slash + 1));
+}
+
+Component* World::findFirst(std::string_view typeName) const {
+    Component* found = nullptr;
+    visitActive([&](GameObject& o) {
+        if (!found && !o.destroying()) found = o.componentOfType(typeName);
+        return found == nullptr;
+    });
+    return found;
+}
+
+void World::visitActive(const std::function<bool(GameObject&)>& f) const {
+    std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+        if (!o.activeInHierarchy()) return true;
+        if (!f(o)) return false;
+        for (auto& ch : o.children())
+            if (!walk(*ch)) return false;
+        return true;
+    };
+    for (GameObject* r : roots())
+        if (!walk(*r)) return;
+}
+
+std::size_t World::objectCount() const {
+    std::function<std::size_t(const GameObject&)> count = [&](const GameObject& o) {
+        std::size_t n = 1;
+        for (auto& ch : o.children()) n += count(*ch);
+        return n;
+    };
+    std::size_t n = 0;
+    for (GameObject* r : roots()) n += count(*r);
+    return n;
+}
+
+}  // namespace pw

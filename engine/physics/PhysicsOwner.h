@@ -1,0 +1,57 @@
+#pragma once
+// Everything Bullet holds for one owner, and how it is configured from the owner's description.
+// Internal to engine/physics: the world adds and removes these objects; nothing else touches them.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/PhysicsDesc.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace pw {
+
+// A trigger gets a collision object of its own (no contact response, so the solver never sees it);
+// solid shapes live in the owner's rigid object.
+struct OwnerShape {
+    PhysicsShapeId id = 0;
+    ShapeDesc desc;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> triggerObject;  // only for triggers
+};
+
+struct PhysicsOwner {
+    PhysicsOwner(PhysicsOwnerId id, const btTransform& pose, btCollisionShape* noSolidShape);
+
+    PhysicsOwnerId id;
+    std::vector<OwnerShape> shapes;
+    PhysicsShapeId nextShapeId = 0;
+    std::optional<BodyDesc> body;
+    bool enabled = true;
+    bool inWorld = false;       // its objects are added to the Bullet world
+    bool rigidInWorld = false;  // of which the rigid object (not when a static owner has no solid shape)
+    btCollisionShape* noSolidShape;  // shared empty shape for an owner whose shapes are all triggers
+    std::unique_ptr<btCompoundShape> compound;  // when the solid shapes are several or off-centre
+    // Holds the owner's pose at all times, carries the solid shapes, and is the body when there is one.
+    // It lives as long as the owner, so joints may keep referring to it.
+    std::unique_ptr<btRigidBody> rigid;
+
+    int solidCount() const;
+    bool hasTriggers() const;
+    const OwnerShape* findShape(PhysicsShapeId shape) const;
+};
+
+// Gives the rigid object the collision shape made of the current solid shapes. Call while detached.
+void rebuildSolidShape(PhysicsOwner& owner);
+
+// Mass, flags, gravity and activation of the rigid object and the trigger objects, from the description.
+void configureBody(PhysicsOwner& owner, const btVector3& worldGravity);
+
+// Moves the trigger objects to where the rigid object now is.
+void placeTriggers(PhysicsOwner& owner);
+
+int broadphaseGroup(const PhysicsOwner& owner);
+int broadphaseMask(const PhysicsOwner& owner);
+
+}  // namespace pw

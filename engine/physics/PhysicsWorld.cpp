@@ -1,0 +1,322 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/CollisionFilter.h"
+#include "engine/physics/CollisionShapes.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsArguments.h"
+#include "engine/physics/PhysicsOwner.h"
+#include "engine/physics/RopeJoint.h"
+
+namespace pw {
+namespace {
+
+[[noreturn]] void fail(PhysicsOwnerId owner, const std::string& problem) {
+    throw std::invalid_argument("physics owner " + std::to_string(owner) + ": " + problem);
+}
+
+struct Joint {
+    PhysicsOwnerId a;
+    PhysicsOwnerId b;
+    std::unique_ptr<RopeJoint> rope;
+    bool inWorld = false;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    // Declaration order is destruction order reversed: the Bullet world goes before what it uses, and
+    // ~Impl takes every owner out of it first.
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    OwnerOverlapFilter filter;
+    btEmptyShape noSolidShape;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::unordered_map<PhysicsOwnerId, std::unique_ptr<PhysicsOwner>> owners;
+    std::vector<Joint> joints;
+    ContactTracker contacts;
+
+    Impl() {
+        world.setGravity(toBullet(kGravity));
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+    }
+
+    ~Impl() {
+        for (Joint& j : joints)
+            if (j.inWorld) world.removeConstraint(j.rope.get());
+        joints.clear();
+        for (auto& [id, owner] : owners) detach(*owner);
+    }
+
+    PhysicsOwner& get(PhysicsOwnerId id) const {
+        const auto it = owners.find(id);
+        if (it == owners.end()) fail(id, "no such owner");
+        return *it->second;
+    }
+
+    PhysicsOwner& getBody(PhysicsOwnerId id) const {
+        PhysicsOwner& owner = get(id);
+        if (!owner.body) fail(id, "has no rigid body");
+        return owner;
+    }
+
+    // Adds the owner's objects to the Bullet world, configured from its description, and its joints
+    // whose other side is in the world too.
+    void attach(PhysicsOwner& owner) {
+        if (!owner.enabled || owner.inWorld) return;
+        configureBody(owner, world.getGravity());
+        placeTriggers(owner);
+        const int group = broadphaseGroup(owner);
+        const int mask = broadphaseMask(owner);
+        const bool solids = owner.solidCount() > 0;
+        if (owner.body || solids) {
+            // A body of triggers only is still integrated (and may hang on a joint) but collides with nothing.
+            world.addRigidBody(owner.rigid.get(), solids ? group : 0, solids ? mask : 0);
+            owner.rigidInWorld = true;
+        }
+        for (OwnerShape& s : owner.shapes)
+            if (s.triggerObject) world.addCollisionObject(s.triggerObject.get(), group, mask);
+        owner.inWorld = true;
+
+        for (Joint& j : joints) {
+            if (j.inWorld || (j.a != owner.id && j.b != owner.id)) continue;
+            if (!get(j.a).inWorld || !get(j.b).inWorld) continue;
+            world.addConstraint(j.rope.get(), /*disableCollisionsBetweenLinkedBodies=*/false);
+            j.inWorld = true;
+        }
+    }
+
+    void detach(PhysicsOwner& owner) {
+        if (!owner.inWorld) return;
+        for (Joint& j : joints) {
+            if (!j.inWorld || (j.a != owner.id && j.b != owner.id)) continue;
+            world.removeConstraint(j.rope.get());
+            j.inWorld = false;
+        }
+        if (owner.rigidInWorld) world.removeRigidBody(owner.rigid.get());
+        owner.rigidInWorld = false;
+        for (OwnerShape& s : owner.shapes)
+            if (s.triggerObject) world.removeCollisionObject(s.triggerObject.get());
+        owner.inWorld = false;
+    }
+
+    // Bullet takes changed groups, shapes and flags only from objects being added, so structural changes
+    // take the owner out and put it back in. Its contacts survive: the next step finds them again.
+    template <class Change>
+    void rebuild(PhysicsOwner& owner, Change&& change) {
+        detach(owner);
+        change();
+        attach(owner);
+    }
+
+    void dropJoints(PhysicsOwnerId id) {
+        std::erase_if(joints, [&](Joint& j) {
+            if (j.a != id && j.b != id) return false;
+            if (j.inWorld) world.removeConstraint(j.rope.get());
+            return true;
+        });
+    }
+
+    // What removal and disabling share: out of the simulation without a trace in the events.
+    void silence(PhysicsOwner& owner) {
+        dropJoints(owner.id);
+        detach(owner);
+        contacts.forget(owner.id);
+    }
+
+    void place(PhysicsOwnerId id, Vec3 position, Quat rotation, bool carry) {
+        checkPose(id, position, rotation);
+        PhysicsOwner& owner = get(id);
+        const btTransform pose = toBullet(Pose{position, rotation});
+        owner.rigid->setWorldTransform(pose);
+        // Bullet derives a kinematic body's velocity from the interpolation pose to the world pose.
+        if (!carry || !owner.body || !owner.body->kinematic) owner.rigid->setInterpolationWorldTransform(pose);
+        placeTriggers(owner);
+    }
+
+    // Drag as designers know it, and the triggers that bodies carry moved to where the step starts from
+    // (where Bullet tests everything else).
+    void prepareBodies() {
+        btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
+        for (int i = 0; i < bodies.size(); ++i) {
+            btRigidBody& rigid = *bodies[i];
+            PhysicsOwner& owner = *static_cast<PhysicsOwner*>(rigid.getUserPointer());
+            const float drag = owner.body->drag;
+            if (drag > 0 && !owner.body->kinematic)
+                rigid.setLinearVelocity(rigid.getLinearVelocity() * (btScalar(1) / (1 + drag * kStepSeconds)));
+            placeTriggers(owner);
+        }
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::PhysicsWorld(PhysicsWorld&&) noexcept = default;
+PhysicsWorld& PhysicsWorld::operator=(PhysicsWorld&&) noexcept = default;
+
+void PhysicsWorld::addOwner(PhysicsOwnerId owner, Vec3 position, Quat rotation) {
+    checkPose(owner, position, rotation);
+    if (impl_->owners.contains(owner)) fail(owner, "already exists");
+    auto created = std::make_unique<PhysicsOwner>(owner, toBullet(Pose{position, rotation}), &impl_->noSolidShape);
+    PhysicsOwner& added = *created;
+    impl_->owners.emplace(owner, std::move(created));
+    impl_->attach(added);
+}
+
+void PhysicsWorld::removeOwner(PhysicsOwnerId owner) {
+    const auto it = impl_->owners.find(owner);
+    if (it == impl_->owners.end()) return;
+    impl_->silence(*it->second);
+    impl_->owners.erase(it);
+}
+
+bool PhysicsWorld::contains(PhysicsOwnerId owner) const { return impl_->owners.contains(owner); }
+
+void PhysicsWorld::setEnabled(PhysicsOwnerId id, bool enabled) {
+    PhysicsOwner& owner = impl_->get(id);
+    if (owner.enabled == enabled) return;
+    if (!enabled) {
+        impl_->silence(owner);
+        owner.enabled = false;
+        return;
+    }
+    owner.enabled = true;
+    btRigidBody& rigid = *owner.rigid;
+    rigid.setLinearVelocity(btVector3(0, 0, 0));
+    rigid.setAngularVelocity(btVector3(0, 0, 0));
+    rigid.clearForces();
+    rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    impl_->attach(owner);
+}
+
+bool PhysicsWorld::isEnabled(PhysicsOwnerId owner) const { return impl_->get(owner).enabled; }
+
+PhysicsShapeId PhysicsWorld::addShape(PhysicsOwnerId id, const ShapeDesc& desc) {
+    checkShape(id, desc);
+    PhysicsOwner& owner = impl_->get(id);
+    OwnerShape added;
+    added.id = owner.nextShapeId;
+    added.desc = desc;
+    added.shape = makeCollisionShape(desc);
+    if (desc.trigger) {
+        added.triggerObject = std::make_unique<btCollisionObject>();
+        added.triggerObject->setCollisionShape(added.shape.get());
+        added.triggerObject->setUserPointer(&owner);
+    }
+    impl_->rebuild(owner, [&] {
+        owner.shapes.push_back(std::move(added));
+        ++owner.nextShapeId;
+        if (!desc.trigger) rebuildSolidShape(owner);
+    });
+    return owner.shapes.back().id;
+}
+
+void PhysicsWorld::removeShape(PhysicsOwnerId id, PhysicsShapeId shape) {
+    PhysicsOwner& owner = impl_->get(id);
+    const auto it = std::find_if(owner.shapes.begin(), owner.shapes.end(),
+                                 [shape](const OwnerShape& s) { return s.id == shape; });
+    if (it == owner.shapes.end()) fail(id, "has no shape " + std::to_string(shape));
+    impl_->rebuild(owner, [&] {
+        // Kept alive until the rigid object has let go of it.
+        OwnerShape removed = std::move(*it);
+        owner.shapes.erase(it);
+        if (!removed.desc.trigger) rebuildSolidShape(owner);
+    });
+}
+
+void PhysicsWorld::setBody(PhysicsOwnerId id, const BodyDesc& body) {
+    checkBody(id, body);
+    PhysicsOwner& owner = impl_->get(id);
+    if (!owner.body) {
+        impl_->rebuild(owner, [&] { owner.body = body; });
+        return;
+    }
+    // Same broadphase group and the same list of moving bodies: change it where it is, so its contacts
+    // and their solver state stay as they are.
+    owner.body = body;
+    configureBody(owner, impl_->world.getGravity());
+}
+
+void PhysicsWorld::removeBody(PhysicsOwnerId id) {
+    PhysicsOwner& owner = impl_->getBody(id);
+    impl_->dropJoints(id);
+    impl_->rebuild(owner, [&] { owner.body.reset(); });
+}
+
+bool PhysicsWorld::hasBody(PhysicsOwnerId owner) const { return impl_->get(owner).body.has_value(); }
+
+BodyDesc PhysicsWorld::body(PhysicsOwnerId owner) const { return *impl_->getBody(owner).body; }
+
+void PhysicsWorld::setPose(PhysicsOwnerId owner, Vec3 position, Quat rotation) {
+    impl_->place(owner, position, rotation, /*carry=*/false);
+}
+
+void PhysicsWorld::movePose(PhysicsOwnerId owner, Vec3 position, Quat rotation) {
+    impl_->place(owner, position, rotation, /*carry=*/true);
+}
+
+Pose PhysicsWorld::pose(PhysicsOwnerId owner) const {
+    return fromBullet(impl_->get(owner).rigid->getWorldTransform());
+}
+
+Vec3 PhysicsWorld::velocity(PhysicsOwnerId owner) const {
+    return fromBullet(impl_->getBody(owner).rigid->getLinearVelocity());
+}
+
+void PhysicsWorld::setVelocity(PhysicsOwnerId id, Vec3 velocity) {
+    checkVec3(id, "velocity", velocity);
+    PhysicsOwner& owner = impl_->getBody(id);
+    if (!owner.body->kinematic) owner.rigid->setLinearVelocity(toBullet(velocity));
+}
+
+void PhysicsWorld::addForce(PhysicsOwnerId id, Vec3 force) {
+    checkVec3(id, "force", force);
+    PhysicsOwner& owner = impl_->getBody(id);
+    if (!owner.body->kinematic) owner.rigid->applyCentralForce(toBullet(force));
+}
+
+void PhysicsWorld::connect(PhysicsOwnerId a, PhysicsOwnerId b, const JointDesc& joint) {
+    checkJoint(a, b, joint);
+    PhysicsOwner& ownerA = impl_->getBody(a);
+    PhysicsOwner& ownerB = impl_->getBody(b);
+    if (!ownerA.enabled) fail(a, "is disabled and cannot take a joint");
+    if (!ownerB.enabled) fail(b, "is disabled and cannot take a joint");
+    disconnect(a, b);
+    Joint added{a, b,
+                std::make_unique<RopeJoint>(*ownerA.rigid, *ownerB.rigid, toBullet(joint.anchorA),
+                                            toBullet(joint.anchorB), joint.maxDistance)};
+    impl_->world.addConstraint(added.rope.get(), /*disableCollisionsBetweenLinkedBodies=*/false);
+    added.inWorld = true;
+    impl_->joints.push_back(std::move(added));
+}
+
+void PhysicsWorld::disconnect(PhysicsOwnerId a, PhysicsOwnerId b) {
+    std::erase_if(impl_->joints, [&](Joint& j) {
+        if (j.a != a || j.b != b) return false;
+        if (j.inWorld) impl_->world.removeConstraint(j.rope.get());
+        return true;
+    });
+}
+
+bool PhysicsWorld::isConnected(PhysicsOwnerId a, PhysicsOwnerId b) const {
+    return std::any_of(impl_->joints.begin(), impl_->joints.end(),
+                       [&](const Joint& j) { return j.a == a && j.b == b; });
+}
+
+const std::vector<PhysicsEvent>& PhysicsWorld::step() {
+    impl_->prepareBodies();
+    // No sub-stepping and no interpolation: one call, one step of exactly kStepSeconds.
+    impl_->world.stepSimulation(kStepSeconds, 0);
+    return impl_->contacts.update(impl_->dispatcher);
+}
+
+}  // namespace pw

@@ -1,0 +1,152 @@
+#include "engine/scene/Content.h"
+
+#include <cctype>
+#include <fstream>
+
+namespace pw {
+
+using json = nlohmann::json;
+
+namespace {
+std::optional<json> readJson(const std::filesystem::path& file, std::vector<LoadProblem>& problems, bool required) {
+    std::ifstream in(file);
+    if (!in) {
+        if (required) problems.push_back({true, file.string() + ": cannot be read"});
+        return std::nullopt;
+    }
+    try {
+        return json::parse(in);
+    } catch (const json::exception& e) {
+        problems.push_back({true, file.string() + ": not valid JSON: " + e.what()});
+        return std::nullopt;
+    }
+}
+
+MeshAsset makeMesh(const std::string& name, const json& spec) {
+    MeshAsset m;
+    m.name = name;
+    std::string kind = spec.value("kind", "grid");
+    if (kind == "grid") {
+        int n = std::max(1, std::min(512, spec.value("cells", 10)));
+        float size = spec.value("size", 10.f);
+        for (int z = 0; z <= n; ++z)
+            for (int x = 0; x <= n; ++x) m.vertices.push_back({size * x / n - size / 2, 0, size * z / n - size / 2});
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x) {
+                int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
+                m.triangles.insert(m.triangles.end(), {a, c, b, b, c, d});
+            }
+    } else {
+        float h = spec.value("size", 1.f) / 2;
+        for (int i = 0; i < 8; ++i) m.vertices.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h});
+        m.triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    }
+    return m;
+}
+}  // namespace
+
+void Content::open(const std::filesystem::path& dir, std::vector<LoadProblem>& problems) {
+    dir_ = dir;
+    if (auto build = readJson(dir / "build.json", problems, true)) {
+        if (build->contains("scenes") && (*build)["scenes"].is_array())
+            for (auto& s : (*build)["scenes"])
+                if (s.is_string()) scenes_.push_back(s.get<std::string>());
+        if (build->contains("app") && (*build)["app"].is_object()) {
+            const json& a = (*build)["app"];
+            app_.raw = a;
+            app_.identifier = a.value("identifier", app_.identifier);
+            app_.version = a.value("version", app_.version);
+            app_.storeAppLink = a.value("storeAppLink", app_.storeAppLink);
+            app_.storeDeveloperLink = a.value("storeDeveloperLink", app_.storeDeveloperLink);
+            app_.advertTestMode = a.value("advertTestMode", app_.advertTestMode);
+        }
+    }
+    if (auto assets = readJson(dir / "assets.json", problems, false)) {
+        try {
+            if (assets->contains("clips"))
+                for (auto& [name, len] : (*assets)["clips"].items()) addClip(name, len.get<double>());
+            if (assets->contains("pictures"))
+                for (auto& [name, p] : (*assets)["pictures"].items()) {
+                    auto pic = std::make_unique<Picture>();
+                    pic->name = name;
+                    if (p.is_array() && p.size() == 2) {
+                        pic->width = p[0].get<int>();
+                        pic->height = p[1].get<int>();
+                    }
+                    pictures_[name] = std::move(pic);
+                }
+            if (assets->contains("meshes"))
+                for (auto& [name, m] : (*assets)["meshes"].items())
+                    meshes_[name] = std::make_unique<MeshAsset>(makeMesh(name, m));
+        } catch (const json::exception& e) {
+            problems.push_back({true, (dir / "assets.json").string() + ": " + e.what()});
+        }
+    }
+}
+
+int Content::sceneIndex(const std::string& name) const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+const json* Content::readCached(std::map<std::string, std::unique_ptr<json>>& cache, const std::filesystem::path& file,
+                                const std::string& key, std::vector<LoadProblem>& problems) {
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second.get();
+    auto parsed = readJson(file, problems, true);
+    if (!parsed) return nullptr;
+    auto& slot = cache[key];
+    slot = std::make_unique<json>(std::move(*parsed));
+    return slot.get();
+}
+
+namespace {
+// Scene and prefab names come from scene data and the command line; they name a file, never a path.
+bool plainName(const std::string& name, std::vector<LoadProblem>& problems) {
+    bool ok = !name.empty() && name.size() < 128;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ')) ok = false;
+    if (!ok) problems.push_back({true, "\"" + name + "\" is not a scene or prefab name"});
+    return ok;
+}
+}  // namespace
+
+const json* Content::scene(const std::string& name, std::vector<LoadProblem>& problems) {
+    if (auto it = sceneCache_.find(name); it != sceneCache_.end()) return it->second.get();
+    if (!plainName(name, problems)) return nullptr;
+    return readCached(sceneCache_, dir_ / "scenes" / (name + ".json"), name, problems);
+}
+
+const json* Content::prefab(const std::string& name, std::vector<LoadProblem>& problems) {
+    if (!plainName(name, problems)) return nullptr;
+    return readCached(prefabCache_, dir_ / "prefabs" / (name + ".json"), name, problems);
+}
+
+void Content::addScene(const std::string& name, json scene) {
+    sceneCache_[name] = std::make_unique<json>(std::move(scene));
+    if (sceneIndex(name) < 0) scenes_.push_back(name);
+}
+
+void Content::addClip(const std::string& name, double length) {
+    auto c = std::make_unique<AudioClip>();
+    c->name = name;
+    c->length = length;
+    clips_[name] = std::move(c);
+}
+
+const AudioClip* Content::clip(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second.get();
+}
+const Picture* Content::picture(const std::string& name) const {
+    auto it = pictures_.find(name);
+    return it == pictures_.end() ? nullptr : it->second.get();
+}
+const MeshAsset* Content::mesh(const std::string& name) const {
+    auto it = meshes_.find(name);
+    return it == meshes_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace pw

@@ -1,0 +1,61 @@
+#pragma once
+// The game's content folder: build settings (scene order and app settings), assets, scene files and
+// prefabs. Files are read once and kept.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Assets.h"
+#include "engine/scene/LoadContext.h"
+
+namespace pw {
+
+struct AppSettings {
+    std::string identifier = "com.parkway.game";
+    std::string version = "1.0";
+    std::string storeAppLink;        // the rate link: ends with "id=", the identifier is appended
+    std::string storeDeveloperLink;  // the more-games link
+    bool advertTestMode = true;
+    nlohmann::json raw = nlohmann::json::object();  // every setting, for modules with their own
+};
+
+class Content {
+public:
+    // Reads build.json and assets.json; problems are reported, a missing folder leaves an empty build.
+    void open(const std::filesystem::path& dir, std::vector<LoadProblem>& problems);
+    const std::filesystem::path& dir() const { return dir_; }
+
+    const std::vector<std::string>& scenes() const { return scenes_; }
+    int sceneIndex(const std::string& name) const;
+    const AppSettings& app() const { return app_; }
+
+    // Parsed scene or prefab file; null (with a problem reported) when missing or malformed.
+    const nlohmann::json* scene(const std::string& name, std::vector<LoadProblem>& problems);
+    const nlohmann::json* prefab(const std::string& name, std::vector<LoadProblem>& problems);
+
+    const AudioClip* clip(const std::string& name) const;
+    const Picture* picture(const std::string& name) const;
+    const MeshAsset* mesh(const std::string& name) const;
+
+    // For tests and tools that build content in memory.
+    void addScene(const std::string& name, nlohmann::json scene);
+    void addClip(const std::string& name, double length);
+
+private:
+    const nlohmann::json* readCached(std::map<std::string, std::unique_ptr<nlohmann::json>>& cache,
+                                     const std::filesystem::path& file, const std::string& key,
+                                     std::vector<LoadProblem>& problems);
+    std::filesystem::path dir_;
+    std::vector<std::string> scenes_;
+    AppSettings app_;
+    std::map<std::string, std::unique_ptr<nlohmann::json>> sceneCache_, prefabCache_;
+    std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+    std::map<std::string, std::unique_ptr<Picture>> pictures_;
+    std::map<std::string, std::unique_ptr<MeshAsset>> meshes_;
+};
+
+}  // namespace pw

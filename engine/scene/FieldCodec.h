@@ -1,0 +1,294 @@
+#pragma once
+// How each kind of designer field is read from scene JSON and written back for the debug dump. One codec per
+// C++ field type; Describe<T>::field picks it from the member's type, so no component lists its fields twice.
+#include <array>
+#include <concepts>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/LoadContext.h"
+
+namespace pw {
+
+using json = nlohmann::json;
+
+template <class M, class = void>
+struct FieldCodec;  // no codec: the member's type cannot be a designer field
+
+// Enumerations name their values: `inline const EnumNames& enumNames(Scenes*)` found by argument lookup.
+using EnumNames = std::vector<std::pair<std::string, int>>;
+
+template <class R>
+class Record;
+
+template <class R>
+concept RecordType = requires(Record<R>& r) { R::describe(r); } && !std::is_base_of_v<Component, R>;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E* e) { enumNames(e); };
+
+std::string jsonTypeName(const json& v);
+
+template <>
+struct FieldCodec<int> {
+    static std::string kind() { return "int"; }
+    static void load(int& m, const json& v, LoadContext& ctx) {
+        if (v.is_number_integer()) m = v.get<int>();
+        else if (v.is_boolean()) m = v.get<bool>() ? 1 : 0;
+        else if (v.is_number_float() && v.get<double>() == static_cast<int>(v.get<double>())) m = static_cast<int>(v.get<double>());
+        else ctx.error("expected an integer, found " + jsonTypeName(v));
+    }
+    static json dump(const int& m) { return m; }
+};
+
+template <>
+struct FieldCodec<float> {
+    static std::string kind() { return "float"; }
+    static void load(float& m, const json& v, LoadContext& ctx) {
+        if (v.is_number()) m = v.get<float>();
+        else ctx.error("expected a number, found " + jsonTypeName(v));
+    }
+    static json dump(const float& m) { return m; }
+};
+
+template <>
+struct FieldCodec<double> {
+    static std::string kind() { return "float"; }
+    static void load(double& m, const json& v, LoadContext& ctx) {
+        if (v.is_number()) m = v.get<double>();
+        else ctx.error("expected a number, found " + jsonTypeName(v));
+    }
+    static json dump(const double& m) { return m; }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static std::string kind() { return "bool"; }
+    static void load(bool& m, const json& v, LoadContext& ctx) {
+        if (v.is_boolean()) m = v.get<bool>();
+        else if (v.is_number_integer() && (v.get<int>() == 0 || v.get<int>() == 1)) m = v.get<int>() == 1;
+        else ctx.error("expected true or false, found " + jsonTypeName(v));
+    }
+    static json dump(const bool& m) { return m; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static std::string kind() { return "text"; }
+    static void load(std::string& m, const json& v, LoadContext& ctx) {
+        if (v.is_string()) m = v.get<std::string>();
+        else ctx.error("expected a text, found " + jsonTypeName(v));
+    }
+    static json dump(const std::string& m) { return m; }
+};
+
+bool loadFloats(float* out, size_t min, size_t max, const json& v, LoadContext& ctx, const char* what);
+
+template <>
+struct FieldCodec<Vec3> {
+    static std::string kind() { return "vector3"; }
+    static void load(Vec3& m, const json& v, LoadContext& ctx) {
+        float f[3] = {0, 0, 0};
+        if (loadFloats(f, 3, 3, v, ctx, "[x, y, z]")) m = {f[0], f[1], f[2]};
+    }
+    static json dump(const Vec3& m) { return json::array({m.x, m.y, m.z}); }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static std::string kind() { return "vector2"; }
+    static void load(Vec2& m, const json& v, LoadContext& ctx) {
+        float f[2] = {0, 0};
+        if (loadFloats(f, 2, 2, v, ctx, "[x, y]")) m = {f[0], f[1]};
+    }
+    static json dump(const Vec2& m) { return json::array({m.x, m.y}); }
+};
+
+template <>
+struct FieldCodec<Color> {
+    static std::string kind() { return "colour"; }
+    static void load(Color& m, const json& v, LoadContext& ctx) {
+        float f[4] = {1, 1, 1, 1};
+        if (loadFloats(f, 3, 4, v, ctx, "[r, g, b, a]")) m = {f[0], f[1], f[2], f[3]};
+    }
+    static json dump(const Color& m) { return json::array({m.r, m.g, m.b, m.a}); }
+};
+
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<Quat> {
+    static std::string kind() { return "rotation"; }
+    static void load(Quat& m, const json& v, LoadContext& ctx) {
+        float f[3] = {0, 0, 0};
+        if (loadFloats(f, 3, 3, v, ctx, "[x, y, z] in degrees")) m = Quat::euler({f[0], f[1], f[2]});
+    }
+    static json dump(const Quat& m) {
+        Vec3 e = m.eulerAngles();
+        return json::array({e.x, e.y, e.z});
+    }
+};
+
+GameObject* loadObjectPath(const json& v, LoadContext& ctx);
+json dumpObjectPath(const GameObject* o);
+
+template <>
+struct FieldCodec<Ref<GameObject>> {
+    static std::string kind() { return "object"; }
+    static void load(Ref<GameObject>& m, const json& v, LoadContext& ctx) { m = loadObjectPath(v, ctx); }
+    static json dump(const Ref<GameObject>& m) { return dumpObjectPath(m.get()); }
+};
+
+// A field typed as a component resolves to the first such component on the named object.
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static std::string kind() { return "component:" + readableTypeName(typeid(T)); }
+    static void load(Ref<T>& m, const json& v, LoadContext& ctx) {
+        m.reset();
+        GameObject* o = loadObjectPath(v, ctx);
+        if (!o) return;
+        T* c = o->getComponent<T>();
+        if (!c) ctx.warning(o->path() + " has no " + readableTypeName(typeid(T)));
+        m = c;
+    }
+    static json dump(const Ref<T>& m) { return m ? dumpObjectPath(&m->gameObject()) : json(); }
+};
+
+const AudioClip* loadClip(const json& v, LoadContext& ctx);
+const Picture* loadPicture(const json& v, LoadContext& ctx);
+const MeshAsset* loadMesh(const json& v, LoadContext& ctx);
+
+template <>
+struct FieldCodec<const AudioClip*> {
+    static std::string kind() { return "clip"; }
+    static void load(const AudioClip*& m, const json& v, LoadContext& ctx) { m = loadClip(v, ctx); }
+    static json dump(const AudioClip* const& m) { return m ? json(m->name) : json(); }
+};
+template <>
+struct FieldCodec<const Picture*> {
+    static std::string kind() { return "picture"; }
+    static void load(const Picture*& m, const json& v, LoadContext& ctx) { m = loadPicture(v, ctx); }
+    static json dump(const Picture* const& m) { return m ? json(m->name) : json(); }
+};
+template <>
+struct FieldCodec<const MeshAsset*> {
+    static std::string kind() { return "mesh"; }
+    static void load(const MeshAsset*& m, const json& v, LoadContext& ctx) { m = loadMesh(v, ctx); }
+    static json dump(const MeshAsset* const& m) { return m ? json(m->name) : json(); }
+};
+
+void loadEvent(Event& m, const json& v, LoadContext& ctx);
+json dumpEvent(const Event& m);
+
+template <>
+struct FieldCodec<Event> {
+    static std::string kind() { return "listeners"; }
+    static void load(Event& m, const json& v, LoadContext& ctx) { loadEvent(m, v, ctx); }
+    static json dump(const Event& m) { return dumpEvent(m); }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<NamedEnum<E>>> {
+    static std::string kind() { return "enum"; }
+    static void load(E& m, const json& v, LoadContext& ctx) {
+        const EnumNames& names = enumNames(static_cast<E*>(nullptr));
+        for (auto& [n, value] : names) {
+            if ((v.is_string() && v.get<std::string>() == n) || (v.is_number_integer() && v.get<int>() == value)) {
+                m = static_cast<E>(value);
+                return;
+            }
+        }
+        std::string all;
+        for (auto& [n, value] : names) all += (all.empty() ? "" : ", ") + n;
+        ctx.error("expected one of " + all + ", found " + v.dump());
+    }
+    static json dump(const E& m) {
+        for (auto& [n, value] : enumNames(static_cast<E*>(nullptr)))
+            if (value == static_cast<int>(m)) return n;
+        return static_cast<int>(m);
+    }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+    static std::string kind() { return "array<" + FieldCodec<E>::kind() + ">"; }
+    static void load(std::vector<E>& m, const json& v, LoadContext& ctx) {
+        if (!v.is_array()) {
+            ctx.error("expected an array, found " + jsonTypeName(v));
+            return;
+        }
+        m.clear();
+        m.resize(v.size());
+        std::string base = ctx.field;
+        for (size_t i = 0; i < v.size(); ++i) {
+            ctx.field = base + "[" + std::to_string(i) + "]";
+            FieldCodec<E>::load(m[i], v[i], ctx);
+        }
+        ctx.field = base;
+    }
+    static json dump(const std::vector<E>& m) {
+        json a = json::array();
+        for (auto& e : m) a.push_back(FieldCodec<E>::dump(e));
+        return a;
+    }
+};
+
+template <class R>
+const RecordInfo& recordInfo();
+
+void loadRecordFields(void* self, const RecordInfo& info, const json& v, LoadContext& ctx);
+json dumpRecordFields(const void* self, const RecordInfo& info);
+
+template <class R>
+struct FieldCodec<R, std::enable_if_t<RecordType<R>>> {
+    static std::string kind() { return "record:" + recordInfo<R>().name; }
+    static void load(R& m, const json& v, LoadContext& ctx) { loadRecordFields(&m, recordInfo<R>(), v, ctx); }
+    static json dump(const R& m) { return dumpRecordFields(&m, recordInfo<R>()); }
+};
+
+template <class Owner, class M>
+FieldInfo makeField(const std::string& name, M Owner::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = FieldCodec<M>::kind();
+    f.load = [member](void* self, const json& v, LoadContext& ctx) {
+        FieldCodec<M>::load(static_cast<Owner*>(self)->*member, v, ctx);
+    };
+    f.dump = [member](const void* self) { return FieldCodec<M>::dump(static_cast<const Owner*>(self)->*member); };
+    return f;
+}
+
+template <class R>
+class Record {
+public:
+    explicit Record(RecordInfo& info) : info_(info) {}
+    template <class M>
+    Record& field(const std::string& name, M R::*member) {
+        info_.fields.push_back(makeField<R>(name, member));
+        return *this;
+    }
+
+private:
+    RecordInfo& info_;
+};
+
+template <class R>
+const RecordInfo& recordInfo() {
+    static const RecordInfo info = [] {
+        RecordInfo i;
+        i.name = readableTypeName(typeid(R));
+        Record<R> r(i);
+        R::describe(r);
+        return i;
+    }();
+    return info;
+}
+
+}  // namespace pw

@@ -1,0 +1,239 @@
+#include "engine/scene/SceneLoader.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Guard.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/core/World.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/FieldCodec.h"
+
+namespace pw {
+
+using json = nlohmann::json;
+
+namespace {
+constexpr int kMaxDepth = 64;  // a prefab that contains itself must not recurse forever
+
+const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children",
+                             "prefab", "overrides"};
+
+bool knownObjectKey(const std::string& k) {
+    for (const char* o : kObjectKeys)
+        if (k == o) return true;
+    return false;
+}
+
+json* findChildJson(json& obj, const std::string& path) {
+    json* cur = &obj;
+    size_t start = 0;
+    while (start <= path.size() && cur) {
+        size_t slash = path.find('/', start);
+        std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        start = slash == std::string::npos ? path.size() + 1 : slash + 1;
+        if (seg.empty()) continue;
+        json* next = nullptr;
+        if (cur->contains("children") && (*cur)["children"].is_array())
+            for (auto& ch : (*cur)["children"])
+                if (ch.is_object() && ch.value("name", "") == seg) {
+                    next = &ch;
+                    break;
+                }
+        cur = next;
+    }
+    return cur;
+}
+
+// Applies an instance's overrides to a copy of its prefab: object keys replace, "overrides" merges fields
+// into components ("Type" on the root, "Child/Path:Type" below it), "components" and "children" append.
+json mergePrefab(const json& prefab, const json& instance, LoadContext& ctx) {
+    json merged = prefab;
+    for (auto& [k, v] : instance.items()) {
+        if (k == "prefab" || k == "overrides") continue;
+        if (k == "components" || k == "children") {
+            if (!merged.contains(k)) merged[k] = json::array();
+            for (auto& e : v) merged[k].push_back(e);
+        } else {
+            merged[k] = v;
+        }
+    }
+    if (instance.contains("overrides") && instance["overrides"].is_object()) {
+        for (auto& [target, fields] : instance["overrides"].items()) {
+            std::string childPath, type = target;
+            if (auto colon = target.find(':'); colon != std::string::npos) {
+                childPath = target.substr(0, colon);
+                type = target.substr(colon + 1);
+            }
+            json* obj = childPath.empty() ? &merged : findChildJson(merged, childPath);
+            json* comp = nullptr;
+            if (obj && obj->contains("components"))
+                for (auto& c : (*obj)["components"])
+                    if (c.value("type", "") == type) {
+                        comp = &c;
+                        break;
+                    }
+            if (!comp || !fields.is_object()) {
+                ctx.error("override \"" + target + "\" matches no component of the prefab");
+                continue;
+            }
+            for (auto& [f, val] : fields.items()) (*comp)[f] = val;
+        }
+    }
+    return merged;
+}
+}  // namespace
+
+LoadContext SceneLoader::context(std::vector<LoadProblem>& problems) {
+    LoadContext ctx;
+    ctx.scene = scene_;
+    ctx.resolvePath = [this](const std::string& path, GameObject* self) -> GameObject* {
+        if (path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0 || path == ".")
+            return self ? self->find(path) : nullptr;
+        return world_.find(path);
+    };
+    ctx.findClip = [this](const std::string& n) { return content_.clip(n); };
+    ctx.findPicture = [this](const std::string& n) { return content_.picture(n); };
+    ctx.findMesh = [this](const std::string& n) { return content_.mesh(n); };
+    ctx.report = [&problems](const LoadProblem& p) { problems.push_back(p); };
+    return ctx;
+}
+
+GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vector<Pending>& pending,
+                               std::deque<json>& keep, std::vector<LoadProblem>& problems, int depth) {
+    LoadContext ctx = context(problems);
+    ctx.object = (parent ? parent->path() + "/" : std::string()) + (objIn.is_object() ? objIn.value("name", "?") : "?");
+    if (!objIn.is_object()) {
+        ctx.error("an object must be a JSON object");
+        return nullptr;
+    }
+    if (depth > kMaxDepth) {
+        ctx.error("objects nest deeper than " + std::to_string(kMaxDepth) + " (a prefab that contains itself?)");
+        return nullptr;
+    }
+    const json* obj = &objIn;
+    if (objIn.contains("prefab")) {
+        std::string name = objIn["prefab"].is_string() ? objIn["prefab"].get<std::string>() : "";
+        const json* prefab = content_.prefab(name, problems);
+        if (!prefab) {
+            ctx.error("prefab \"" + name + "\" cannot be loaded");
+            return nullptr;
+        }
+        keep.push_back(mergePrefab(*prefab, objIn, ctx));
+        obj = &keep.back();
+    }
+    for (auto& [k, v] : obj->items())
+        if (!knownObjectKey(k)) ctx.error("unknown object key \"" + k + "\"");
+
+    GameObject& o = world_.createObject(obj->value("name", "GameObject"), parent);
+    ctx.object = o.path();
+    try {
+        if (obj->contains("tag")) o.setTag((*obj)["tag"].get<std::string>());
+        if (obj->contains("active")) o.activeSelf_ = (*obj)["active"].get<bool>();
+    } catch (const json::exception&) {
+        ctx.error("\"tag\" must be a text and \"active\" true or false");
+    }
+    ctx.field = "position";
+    Vec3 p{}, r{}, s{1, 1, 1};
+    if (obj->contains("position")) FieldCodec<Vec3>::load(p, (*obj)["position"], ctx);
+    ctx.field = "rotation";
+    if (obj->contains("rotation")) FieldCodec<Vec3>::load(r, (*obj)["rotation"], ctx);
+    ctx.field = "scale";
+    if (obj->contains("scale")) FieldCodec<Vec3>::load(s, (*obj)["scale"], ctx);
+    ctx.field.clear();
+    o.transform().setLocalPosition(p);
+    o.transform().setLocalEulerAngles(r);
+    o.transform().setLocalScale(s);
+
+    if (obj->contains("components")) {
+        const json& comps = (*obj)["components"];
+        if (!comps.is_array()) ctx.error("\"components\" must be an array");
+        else
+            for (const json& c : comps) {
+                std::string type = c.is_object() ? c.value("type", "") : "";
+                const TypeInfo* info = Registry::get().find(type);
+                if (!info) {
+                    ctx.error("unknown component type \"" + type + "\"");
+                    continue;
+                }
+                std::unique_ptr<Component> comp = info->create();
+                if (c.contains("enabled")) {
+                    if (c["enabled"].is_boolean()) comp->enabled_ = c["enabled"].get<bool>();
+                    else ctx.error(type + ".enabled must be true or false");
+                }
+                Component& attached = world_.attach(o, std::move(comp), *info);
+                pending.push_back({Ref<Component>(&attached), &c, o.path()});
+            }
+    }
+    if (obj->contains("children")) {
+        const json& kids = (*obj)["children"];
+        if (!kids.is_array()) ctx.error("\"children\" must be an array");
+        else
+            for (const json& ch : kids) build(ch, &o, pending, keep, problems, depth + 1);
+    }
+    return &o;
+}
+
+void SceneLoader::fill(std::vector<Pending>& pending, std::vector<LoadProblem>& problems) {
+    LoadContext ctx = context(problems);
+    for (auto& p : pending) {
+        Component* c = p.component.get();
+        if (!c) continue;
+        ctx.object = p.object;
+        ctx.component = c->typeName();
+        ctx.self = &c->gameObject();
+        for (auto& [key, value] : p.data->items()) {
+            if (key == "type" || key == "enabled") continue;
+            ctx.field = key;
+            const FieldInfo* f = c->typeInfo().field(key);
+            if (!f) {
+                ctx.error("unknown field");
+                continue;
+            }
+            try {
+                f->load(c, value, ctx);
+            } catch (const std::exception& e) {
+                ctx.error(e.what());
+            }
+        }
+        ctx.field.clear();
+    }
+}
+
+std::vector<GameObject*> SceneLoader::load(const std::string& sceneName, const json& scene,
+                                           std::vector<LoadProblem>& problems) {
+    scene_ = sceneName;
+    std::vector<GameObject*> roots;
+    std::vector<Pending> pending;
+    std::deque<json> keep;
+    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
+        problems.push_back({true, sceneName + ": a scene needs an \"objects\" array"});
+        return roots;
+    }
+    for (const json& obj : scene["objects"])
+        if (GameObject* o = build(obj, nullptr, pending, keep, problems, 0)) roots.push_back(o);
+    fill(pending, problems);
+    std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+    if (awaken_)
+        for (auto& r : refs)
+            if (GameObject* o = r.get()) world_.awaken(*o);
+    return roots;
+}
+
+GameObject* SceneLoader::instantiate(const std::string& prefab, GameObject* parent, Vec3 position, Quat rotation,
+                                     std::vector<LoadProblem>& problems) {
+    std::vector<Pending> pending;
+    std::deque<json> keep;
+    json instance = {{"prefab", prefab}};
+    const json* base = content_.prefab(prefab, problems);
+    if (!base) return nullptr;
+    instance["name"] = base->value("name", prefab);
+    GameObject* o = build(instance, parent, pending, keep, problems, 0);
+    if (!o) return nullptr;
+    o->transform().setPosition(position);
+    o->transform().setRotation(rotation);
+    fill(pending, problems);
+    Ref<GameObject> ref(o);
+    if (!parent || parent->activeInHierarchy()) world_.awaken(*o);
+    return ref.get();
+}
+
+}  // namespace pw

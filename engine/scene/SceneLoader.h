@@ -1,0 +1,51 @@
+#pragma once
+// Builds objects from scene JSON (the scene-file contract in docs/scene-format.md): objects, prefab
+// instances with overrides, components and their fields. References resolve once every object of the
+// scene exists; hooks run after that, in scene order.
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/scene/LoadContext.h"
+
+namespace pw {
+
+class Component;
+class Content;
+class GameObject;
+class World;
+
+class SceneLoader {
+public:
+    SceneLoader(World& world, Content& content) : world_(world), content_(content) {}
+    // The validator builds scenes without running any hook.
+    void setAwaken(bool on) { awaken_ = on; }
+
+    // Adds the scene's objects to the world and wakes them. Returns the new roots.
+    std::vector<GameObject*> load(const std::string& sceneName, const nlohmann::json& scene,
+                                  std::vector<LoadProblem>& problems);
+    // A prefab instance at run time, under `parent` (or a root), awake at once.
+    GameObject* instantiate(const std::string& prefab, GameObject* parent, Vec3 position, Quat rotation,
+                            std::vector<LoadProblem>& problems);
+
+private:
+    struct Pending {
+        Ref<Component> component;
+        const nlohmann::json* data;
+        std::string object;
+    };
+    GameObject* build(const nlohmann::json& obj, GameObject* parent, std::vector<Pending>& pending,
+                      std::deque<nlohmann::json>& keep, std::vector<LoadProblem>& problems, int depth);
+    void fill(std::vector<Pending>& pending, std::vector<LoadProblem>& problems);
+    LoadContext context(std::vector<LoadProblem>& problems);
+
+    World& world_;
+    Content& content_;
+    std::string scene_;
+    bool awaken_ = true;
+};
+
+}  // namespace pw

@@ -1,0 +1,19 @@
+#include "engine/scene/Describe.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace pw {
+
+PW_COMPONENT(Text);
+PW_COMPONENT(Image);
+PW_COMPONENT(RawImage);
+PW_COMPONENT(Button);
+
+bool Button::click() {
+    if (!clickable()) return false;
+    onClick.invoke();
+    return true;
+}
+
+}  // namespace pw
