@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Guard.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -253,6 +254,28 @@ bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
             int a = s.getInt(w[2], 0);
             check(a == i, line, "pref " + w[2], std::to_string(i), std::to_string(a));
         }
+    } else if (what == "near") {
+        double x, y, z, d;
+        if (!need(7, "near PATH X Y Z DISTANCE") || !parseDouble(w[3], x) || !parseDouble(w[4], y) ||
+            !parseDouble(w[5], z) || !parseDouble(w[6], d))
+            return fail(line, "usage: expect near PATH X Y Z DISTANCE");
+        GameObject* o = world.find(w[2]);
+        Vec3 want{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+        std::string actual = "(no object)";
+        bool ok = false;
+        if (o) {
+            Vec3 p = o->transform().position();
+            ok = Vec3::distance(p, want) <= d;
+            actual = fmt(p.x) + " " + fmt(p.y) + " " + fmt(p.z);
+        }
+        check(ok, line, "near " + w[2], "within " + fmt(d) + " of " + w[3] + " " + w[4] + " " + w[5], actual);
+    } else if (what == "speed") {
+        double v;
+        if (!need(4, "speed PATH MAX") || !parseDouble(w[3], v)) return fail(line, "usage: expect speed PATH MAX");
+        GameObject* o = world.find(w[2]);
+        Rigidbody* rb = o ? o->getComponent<Rigidbody>() : nullptr;
+        std::string actual = !o ? "(no object)" : !rb ? "(no Rigidbody)" : fmt(rb->velocity().length());
+        check(rb && rb->velocity().length() <= v, line, "speed " + w[2], "at most " + fmt(v), actual);
     } else if (what == "scene") {
         if (!need(3, "scene NAME")) return false;
         check(engine_.sceneName() == w[2], line, "scene", w[2], engine_.sceneName());

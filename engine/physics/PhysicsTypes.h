@@ -1,20 +1,12 @@
 #pragma once
-// The plain values the physics layer speaks in. They stay aggregates so that the component layer can map
-// them to and from the engine's own math without the physics layer knowing it.
+// The plain values the physics layer speaks in. Vectors and rotations are the engine's own value types
+// (engine/core/Math.h: plain aggregates, no object model), so the component layer passes transforms
+// straight through.
 #include <cstdint>
 
+#include "engine/core/Math.h"
+
 namespace pw {
-
-struct Vec3 {
-    float x, y, z;
-    bool operator==(const Vec3&) const = default;
-};
-
-// A rotation as a unit quaternion; {0, 0, 0, 1} is no rotation.
-struct Quat {
-    float x, y, z, w;
-    bool operator==(const Quat&) const = default;
-};
 
 struct Pose {
     Vec3 position{0, 0, 0};

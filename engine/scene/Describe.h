@@ -86,6 +86,9 @@ bool registerComponent(const char* name) {
     info->lateUpdates = !std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>;
     Describe<T> d(*info);
     T::describe(d);
+    // Every component can be switched on and off from a listener or a session, as designers expect.
+    if (!info->op("SetEnabled"))
+        info->ops.push_back({"SetEnabled", OpArgKind::Int, [](Component& c, const OpArg& a) { c.setEnabled(a.number != 0); }});
     Registry::get().add(std::move(info));
     return true;
 }

@@ -1,0 +1,255 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
+#include "engine/physics/Colliders.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace pw {
+
+PW_ENGINE_MODULE(PhysicsSystem, 10);
+
+namespace {
+Pose poseOf(const GameObject& o) {
+    return {o.transform().position(), o.transform().rotation()};
+}
+bool near(const Pose& a, const Pose& b) {
+    auto close = [](float x, float y) { return std::fabs(x - y) <= 1e-5f; };
+    return close(a.position.x, b.position.x) && close(a.position.y, b.position.y) && close(a.position.z, b.position.z) &&
+           close(a.rotation.x, b.rotation.x) && close(a.rotation.y, b.rotation.y) && close(a.rotation.z, b.rotation.z) &&
+           close(a.rotation.w, b.rotation.w);
+}
+BodyDesc descOf(const Rigidbody& b) {
+    return {b.mass > 0 ? b.mass : 1.f, b.drag < 0 ? 0.f : b.drag, b.isKinematic, b.useGravity};
+}
+const char* eventName(PhysicsEventKind k) {
+    switch (k) {
+        case PhysicsEventKind::TriggerEnter: return "trigger enter";
+        case PhysicsEventKind::TriggerExit: return "trigger exit";
+        case PhysicsEventKind::CollisionEnter: return "collision enter";
+        case PhysicsEventKind::CollisionExit: return "collision exit";
+    }
+    return "?";
+}
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+PhysicsOwnerId PhysicsSystem::idOf(const GameObject& o) {
+    Handle h = o.handle();
+    return (static_cast<PhysicsOwnerId>(h.generation) << 32) | h.index;
+}
+
+GameObject& PhysicsSystem::ownerObjectOf(GameObject& colliderObject) {
+    for (GameObject* o = &colliderObject; o; o = o->parent())
+        if (o->getComponent<Rigidbody>()) return *o;
+    return colliderObject;
+}
+
+PhysicsSystem::Owner& PhysicsSystem::ensureOwner(GameObject& object) {
+    PhysicsOwnerId id = idOf(object);
+    auto it = owners_.find(id);
+    if (it != owners_.end()) return it->second;
+    Pose p = poseOf(object);
+    world_.addOwner(id, p.position, p.rotation);
+    Owner& o = owners_[id];
+    o.object = &object;
+    o.lastPose = p;
+    return o;
+}
+
+void PhysicsSystem::dropOwnerIfEmpty(PhysicsOwnerId id) {
+    auto it = owners_.find(id);
+    if (it == owners_.end()) return;
+    bool hasShapes = false;
+    for (auto& [c, s] : shapes_)
+        if (s.first == id) hasShapes = true;
+    if (hasShapes || it->second.body) return;
+    world_.removeOwner(id);
+    owners_.erase(it);
+}
+
+void PhysicsSystem::colliderEnabled(Collider& c) {
+    if (shapes_.count(&c)) return;
+    GameObject& ownerObj = ownerObjectOf(c.gameObject());
+    Owner& owner = ensureOwner(ownerObj);
+    ShapeDesc d;
+    // A child's collider sits at its place in the owner's frame.
+    Vec3 center = ownerObj.transform().inverseTransformPoint(c.transform().transformPoint(c.center));
+    Vec3 scale = c.transform().lossyScale();
+    if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+        d = ShapeDesc::box(center, {std::fabs(box->size.x * scale.x), std::fabs(box->size.y * scale.y),
+                                    std::fabs(box->size.z * scale.z)}, c.isTrigger);
+    } else if (auto* s = dynamic_cast<SphereCollider*>(&c)) {
+        float k = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        d = ShapeDesc::sphere(center, s->radius * k, c.isTrigger);
+    } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
+        float k = std::max(std::fabs(scale.x), std::fabs(scale.z));
+        d = ShapeDesc::capsule(center, cap->radius * k, cap->height * std::fabs(scale.y), c.isTrigger);
+    }
+    PhysicsOwnerId id = idOf(ownerObj);
+    shapes_[&c] = {id, world_.addShape(id, d)};
+    (void)owner;
+}
+
+void PhysicsSystem::colliderDisabled(Collider& c) {
+    auto it = shapes_.find(&c);
+    if (it == shapes_.end()) return;
+    auto [id, shape] = it->second;
+    shapes_.erase(it);
+    auto owner = owners_.find(id);
+    if (owner == owners_.end()) return;
+    GameObject* obj = owner->second.object.get();
+    if (!obj || !obj->activeInHierarchy() || obj->destroying()) {
+        // The object is going away: its contacts end silently, with every shape it had.
+        for (auto s = shapes_.begin(); s != shapes_.end();) s = s->second.first == id ? shapes_.erase(s) : std::next(s);
+        world_.removeOwner(id);
+        owners_.erase(owner);
+        return;
+    }
+    world_.removeShape(id, shape);
+    dropOwnerIfEmpty(id);
+}
+
+void PhysicsSystem::bodyEnabled(Rigidbody& b) {
+    Owner& o = ensureOwner(b.gameObject());
+    o.body = &b;
+    o.desc = descOf(b);
+    world_.setBody(idOf(b.gameObject()), o.desc);
+}
+
+void PhysicsSystem::bodyDisabled(Rigidbody& b) {
+    PhysicsOwnerId id = idOf(b.gameObject());
+    auto it = owners_.find(id);
+    if (it == owners_.end()) return;
+    GameObject& obj = b.gameObject();
+    if (!obj.activeInHierarchy() || obj.destroying()) {
+        for (auto s = shapes_.begin(); s != shapes_.end();) s = s->second.first == id ? shapes_.erase(s) : std::next(s);
+        world_.removeOwner(id);
+        owners_.erase(it);
+        return;
+    }
+    it->second.body.reset();
+    world_.removeBody(id);
+    dropOwnerIfEmpty(id);
+}
+
+void PhysicsSystem::syncBeforeStep() {
+    for (auto& [id, o] : owners_) {
+        GameObject* obj = o.object.get();
+        if (!obj) continue;
+        Pose now = poseOf(*obj);
+        if (!near(now, o.lastPose)) {
+            if (o.body && o.desc.kinematic) world_.movePose(id, now.position, now.rotation);
+            else world_.setPose(id, now.position, now.rotation);
+            o.lastPose = now;
+        }
+        if (Rigidbody* b = o.body.get()) {
+            BodyDesc d = descOf(*b);
+            if (!(d == o.desc)) {
+                o.desc = d;
+                world_.setBody(id, d);
+            }
+        }
+    }
+}
+
+void PhysicsSystem::dispatch(const std::vector<PhysicsEvent>& events) {
+    World& w = engine_.world();
+    for (const PhysicsEvent& e : events) {
+        auto a = owners_.find(e.first), b = owners_.find(e.second);
+        if (a == owners_.end() || b == owners_.end()) continue;
+        Ref<GameObject> objA = a->second.object, objB = b->second.object;
+        Ref<Rigidbody> bodyA = a->second.body, bodyB = b->second.body;
+        if (!objA || !objB) continue;
+        if (engine_.log().showDebug()) {
+            // Named in alphabetical order, so that a script can expect the line whatever the ids are.
+            std::string pa = objA->path(), pb = objB->path();
+            if (pb < pa) std::swap(pa, pb);
+            engine_.log().debug(std::string("physics: ") + eventName(e.kind) + " " + pa + " | " + pb);
+        }
+        auto deliver = [&](Ref<GameObject> self, Ref<GameObject> other, Ref<Rigidbody> otherBody) {
+            GameObject* s = self.get();
+            if (!s || !other) return;
+            Contact contact{other, otherBody};
+            w.forEachLiveComponent(*s, [&](Component& c) {
+                guarded([&] { return c.describeSelf() + " " + eventName(e.kind); }, [&] {
+                    switch (e.kind) {
+                        case PhysicsEventKind::TriggerEnter: c.onTriggerEnter(contact); break;
+                        case PhysicsEventKind::TriggerExit: c.onTriggerExit(contact); break;
+                        case PhysicsEventKind::CollisionEnter: c.onCollisionEnter(contact); break;
+                        case PhysicsEventKind::CollisionExit: c.onCollisionExit(contact); break;
+                    }
+                });
+            });
+        };
+        deliver(objA, objB, bodyB);
+        deliver(objB, objA, bodyA);
+    }
+}
+
+void PhysicsSystem::writeBack() {
+    for (auto& [id, o] : owners_) {
+        GameObject* obj = o.object.get();
+        if (!obj || !o.body || o.desc.kinematic) continue;
+        Pose p = world_.pose(id);
+        obj->transform().setPosition(p.position);
+        obj->transform().setRotation(p.rotation);
+        o.lastPose = poseOf(*obj);
+    }
+}
+
+void PhysicsSystem::physicsFrame(Ticks gameDelta) {
+    accumulated_ += gameDelta;
+    while (accumulated_ >= kStepTicks) {
+        accumulated_ -= kStepTicks;
+        syncBeforeStep();
+        const std::vector<PhysicsEvent> events = world_.step();
+        ++steps_;
+        writeBack();
+        dispatch(events);
+    }
+}
+
+Vec3 PhysicsSystem::velocity(const Rigidbody& b) const {
+    PhysicsOwnerId id = idOf(b.gameObject());
+    return world_.contains(id) && world_.hasBody(id) ? world_.velocity(id) : Vec3{};
+}
+
+void PhysicsSystem::setVelocity(Rigidbody& b, Vec3 v) {
+    PhysicsOwnerId id = idOf(b.gameObject());
+    if (!world_.contains(id) || !world_.hasBody(id)) throw EngineError(b.describeSelf() + " is not simulated (inactive?)");
+    world_.setVelocity(id, v);
+}
+
+void PhysicsSystem::addForce(Rigidbody& b, Vec3 f) {
+    PhysicsOwnerId id = idOf(b.gameObject());
+    if (!world_.contains(id) || !world_.hasBody(id)) throw EngineError(b.describeSelf() + " is not simulated (inactive?)");
+    world_.addForce(id, f);
+}
+
+bool PhysicsSystem::connect(Rigidbody& a, Rigidbody& b, float maxDistance) {
+    PhysicsOwnerId ia = idOf(a.gameObject()), ib = idOf(b.gameObject());
+    if (!world_.contains(ia) || !world_.contains(ib) || !world_.hasBody(ia) || !world_.hasBody(ib))
+        throw EngineError("a joint needs two simulated rigid bodies: " + a.describeSelf() + ", " + b.describeSelf());
+    // The joint holds the bodies at the offset they have now, give or take the limit.
+    JointDesc j;
+    j.anchorA = a.transform().inverseTransformPoint(b.transform().position());
+    j.anchorB = {0, 0, 0};
+    j.maxDistance = std::max(0.01f, maxDistance);
+    world_.connect(ia, ib, j);
+    return true;
+}
+
+void PhysicsSystem::disconnect(Rigidbody& a, Rigidbody& b) {
+    PhysicsOwnerId ia = idOf(a.gameObject()), ib = idOf(b.gameObject());
+    if (world_.contains(ia) && world_.contains(ib)) world_.disconnect(ia, ib);
+}
+
+bool PhysicsSystem::connected(const Rigidbody& a, const Rigidbody& b) const {
+    PhysicsOwnerId ia = idOf(a.gameObject()), ib = idOf(b.gameObject());
+    return world_.contains(ia) && world_.contains(ib) && world_.isConnected(ia, ib);
+}
+
+}  // namespace pw

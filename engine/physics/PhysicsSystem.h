@@ -1,0 +1,71 @@
+#pragma once
+// Joins the physics world to the scene: colliders and rigid bodies register their objects as owners,
+// every fixed 0.02 s step of game time syncs what the game moved, steps Bullet, dispatches trigger and
+// collision events to every component on both objects, and writes dynamic bodies back to their transforms.
+//
+// Owners: an object with a Rigidbody owns its own colliders and those of its children that have no
+// body of their own; any other object with colliders is a static owner. Deactivating or destroying an
+// owner's object takes it out silently: no exit event, now or later.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Module.h"
+#include "engine/physics/PhysicsDesc.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace pw {
+
+class Collider;
+class Engine;
+class Rigidbody;
+
+class PhysicsSystem final : public EngineModule {
+public:
+    static constexpr Ticks kStepTicks = kTicksPerSecond / 50;
+
+    explicit PhysicsSystem(Engine& engine);
+    ~PhysicsSystem() override;
+
+    void physicsFrame(Ticks gameDelta) override;
+
+    void colliderEnabled(Collider& c);
+    void colliderDisabled(Collider& c);
+    void bodyEnabled(Rigidbody& b);
+    void bodyDisabled(Rigidbody& b);
+
+    Vec3 velocity(const Rigidbody& b) const;
+    void setVelocity(Rigidbody& b, Vec3 v);
+    void addForce(Rigidbody& b, Vec3 f);
+    bool connect(Rigidbody& a, Rigidbody& b, float maxDistance);
+    void disconnect(Rigidbody& a, Rigidbody& b);
+    bool connected(const Rigidbody& a, const Rigidbody& b) const;
+
+    PhysicsWorld& world() { return world_; }
+    std::uint64_t steps() const { return steps_; }
+
+private:
+    struct Owner {
+        Ref<GameObject> object;
+        Ref<Rigidbody> body;
+        BodyDesc desc;
+        Pose lastPose;  // as last written to or read from the transform
+    };
+    static PhysicsOwnerId idOf(const GameObject& o);
+    static GameObject& ownerObjectOf(GameObject& colliderObject);
+    Owner& ensureOwner(GameObject& object);
+    void dropOwnerIfEmpty(PhysicsOwnerId id);
+    void syncBeforeStep();
+    void dispatch(const std::vector<PhysicsEvent>& events);
+    void writeBack();
+
+    Engine& engine_;
+    PhysicsWorld world_;
+    std::map<PhysicsOwnerId, Owner> owners_;
+    std::map<const Collider*, std::pair<PhysicsOwnerId, PhysicsShapeId>> shapes_;
+    Ticks accumulated_ = 0;
+    std::uint64_t steps_ = 0;
+};
+
+}  // namespace pw

@@ -1,0 +1,65 @@
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Describe.h"
+#include "engine/vehicle/VehicleController.h"
+
+namespace pw {
+
+PW_COMPONENT(VehicleController);
+PW_COMPONENT(FollowCamera);
+PW_COMPONENT(ThirdPersonCharacter);
+
+void VehicleController::onUpdate() {
+    Rigidbody* rb = getComponent<Rigidbody>();
+    if (!rb) throw EngineError(describeSelf() + " needs a Rigidbody on its object");
+    Rigidbody& body = *rb;
+    Input* input = engine().module<Input>();
+    float throttle = input ? input->axis("Vertical") : 0.f;
+    float steer = input ? input->axis("Horizontal") : 0.f;
+    bool brake = input && input->key(brakeKey);
+    float dt = engine().time().deltaTime();
+    if (dt <= 0) return;
+
+    Vec3 v = body.velocity();
+    Vec3 fwd = transform().forward();
+    float speed = Vec3::dot(v, fwd);
+    // Steering turns the car about its up axis in proportion to how fast it rolls, and the velocity turns
+    // with it: these cars grip, they do not drift.
+    if (steer != 0 && std::fabs(speed) > 0.1f) {
+        float roll = std::min(1.f, std::fabs(speed) / 5.f) * (speed < 0 ? -1.f : 1.f);
+        Quat turn = Quat::axisAngle({0, 1, 0}, steer * steerSpeed * roll * dt);
+        transform().setRotation((turn * transform().rotation()).normalized());
+        body.setVelocity(turn * v);
+        fwd = transform().forward();
+    }
+    if (brake) {
+        float keep = std::max(0.f, 1.f - 4.f * dt);
+        Vec3 planar{v.x * keep, v.y, v.z * keep};
+        body.setVelocity(planar);
+    } else if (throttle != 0 && (std::fabs(speed) < maxSpeed || (speed > 0) != (throttle > 0))) {
+        body.addForce(fwd * (motorForce * throttle));
+    }
+}
+
+void FollowCamera::onLateUpdate() {
+    GameObject* t = target.get();
+    if (!t) return;
+    Vec3 back = t->transform().forward() * -distance;
+    transform().setPosition(t->transform().position() + back + Vec3{0, height, 0});
+    transform().lookAt(t->transform().position());
+}
+
+void ThirdPersonCharacter::onUpdate() {
+    if (GameObject* c = controls.get(); controls.handle().generation != 0 && (!c || !c->activeInHierarchy())) return;
+    Input* input = engine().module<Input>();
+    if (!input) return;
+    float dt = engine().time().deltaTime();
+    float turn = input->axis("Horizontal"), walk = input->axis("Vertical");
+    if (turn != 0) transform().setRotation((Quat::axisAngle({0, 1, 0}, turn * turnSpeed * dt) * transform().rotation()).normalized());
+    if (walk != 0) transform().setPosition(transform().position() + transform().forward() * (walk * speed * dt));
+}
+
+}  // namespace pw
