@@ -1,0 +1,89 @@
+#include "engine/ads/AdvertisingLayer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Describe.h"
+
+namespace pw {
+
+PW_COMPONENT(AdvertisingLayer);
+
+Ref<AdvertisingLayer> AdvertisingLayer::instance;
+
+AdvertDiagnostics& advertDiagnostics() {
+    static AdvertDiagnostics d;
+    return d;
+}
+
+AdvertLayer& AdvertisingLayer::layer() const {
+    auto* l = engine().module<AdvertLayer>();
+    if (!l) throw EngineError("the advert module is not part of this engine");
+    return *l;
+}
+
+void AdvertisingLayer::debugLog(const std::string& text) const {
+    auto& d = advertDiagnostics();
+    if (d.log) d.log(text);
+    else if (!disableDebugLogs) engine().log().info(text);
+}
+
+void AdvertisingLayer::onCreate() {
+    if (instance && instance.get() != this) {
+        duplicate_ = true;
+        gameObject().world().destroy(gameObject());
+        return;
+    }
+    instance = this;
+    gameObject().world().markSurvivesLoads(gameObject());
+    if (auto& d = advertDiagnostics(); d.configure) d.configure(disableDebugLogs);
+    debugLog("advertising layer ready (test mode)");
+    // A real network starts fetching the first interstitial as soon as it is initialised.
+    loadInterstitial();
+}
+
+void AdvertisingLayer::onUpdate() {
+    if (pending_.empty()) return;
+    const Ticks dt = engine().time().frameDelta();
+    // Callbacks may request another rewarded advert, so finish the due ones from a copy.
+    std::vector<PendingReward> due;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        it->remaining -= dt;
+        if (it->remaining <= 0) {
+            due.push_back(std::move(*it));
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& r : due) {
+        layer().endRewarded(r.format, r.earned);
+        debugLog(r.earned ? "rewarded advert: reward earned" : "rewarded advert: closed before the reward");
+        if (r.earned && r.onEarned) r.onEarned();
+    }
+}
+
+void AdvertisingLayer::loadInterstitial() { layer().loadInterstitial(); }
+void AdvertisingLayer::showInterstitial() { layer().showInterstitial(); }
+void AdvertisingLayer::showSmallBanner(int which) { layer().showSmallBanner(which); }
+void AdvertisingLayer::hideSmallBanner(int which) { layer().hideSmallBanner(which); }
+void AdvertisingLayer::showMediumBanner(AdPosition where) { layer().showMediumBanner(where); }
+void AdvertisingLayer::hideMediumBanner() { layer().hideMediumBanner(); }
+
+void AdvertisingLayer::showRewarded(std::function<void()> onEarned) {
+    AdvertLayer& l = layer();
+    bool earned = l.takeNextRewardEarned();
+    RewardedFormat f = l.beginRewarded();
+    Ticks delay = secondsToTicks(rewardedDelay < 0 ? 0 : rewardedDelay);
+    pending_.push_back({delay, f, earned, std::move(onEarned)});
+}
+
+void AdvertisingLayer::showInterstitialBehindLoadingScreen(std::function<void()> notify, bool isTimeScaled) {
+    GameObject& screen = loadingScreen.require();
+    AdvertLoadingScreen* s = nullptr;
+    for (auto& c : screen.components())
+        if ((s = dynamic_cast<AdvertLoadingScreen*>(c.get()))) break;
+    if (!s) throw EngineError(screen.path() + " carries no advert loading screen");
+    s->prepare(std::move(notify), isTimeScaled);
+    screen.setActive(true);
+}
+
+}  // namespace pw
