@@ -18,6 +18,7 @@ void Scheduler::clear() {
     calls_.clear();
     heap_ = {};
     nextFrame_.clear();
+    frameDue_.clear();
     untilList_.clear();
 }
 
@@ -41,7 +42,13 @@ void Scheduler::resume(std::uint64_t id) {
         return;
     }
     Routine::Handle h = it->second.handle;
-    std::string who = owner->describeSelf() + " routine " + it->second.name;
+    // The name is only built when the step failed: resuming is the hot path of step (5).
+    auto who = [this, id] {
+        auto r = routines_.find(id);
+        if (r == routines_.end()) return std::string("a routine of a removed component");
+        Component* o = r->second.owner.get();
+        return (o ? o->describeSelf() : std::string("(removed)")) + " routine " + r->second.name;
+    };
     running_.push_back(id);
     guarded(who, [&] {
         h.promise().wait = WaitKind::None;
@@ -58,7 +65,7 @@ void Scheduler::resume(std::uint64_t id) {
     }
     switch (h.promise().wait) {
         case WaitKind::GameTime: schedule(id, time_.totalGame() + std::max<Ticks>(0, h.promise().waitTicks)); break;
-        case WaitKind::NextFrame: nextFrame_.push_back(id); break;
+        case WaitKind::NextFrame: nextFrame_.push_back({id, time_.frameCount()}); break;
         case WaitKind::Until: untilList_.push_back(id); break;
         case WaitKind::None: break;
     }
@@ -126,7 +133,7 @@ void Scheduler::runCall(std::uint64_t id, Ticks due) {
     }
     std::string op = it->second.op;
     Ticks interval = it->second.interval;
-    guarded(owner->describeSelf() + " delayed call " + op, [&] {
+    guarded([&] { return owner->describeSelf() + " delayed call " + op; }, [&] {
         const OpInfo* info = owner->typeInfo().op(op);
         if (!info) throw EngineError(owner->typeName() + " has no operation " + op);
         if (info->arg != OpArgKind::None) throw EngineError("operation " + op + " takes an argument");
@@ -139,9 +146,16 @@ void Scheduler::runCall(std::uint64_t id, Ticks due) {
 }
 
 void Scheduler::runDue() {
-    std::vector<std::uint64_t> frame;
-    frame.swap(nextFrame_);
-    for (auto id : frame) resume(id);
+    // A wait for the next frame asked in this frame's steps (2) to (4) is not over yet; the two buffers
+    // keep their capacity, so an idle frame allocates nothing.
+    if (!nextFrame_.empty()) {
+        const std::uint64_t thisFrame = time_.frameCount();
+        frameDue_.swap(nextFrame_);
+        for (const FrameWait& w : frameDue_)
+            if (w.askedInFrame < thisFrame) resume(w.id);
+            else nextFrame_.push_back(w);
+        frameDue_.clear();
+    }
 
     if (!untilList_.empty()) {
         std::vector<std::uint64_t> waiting;
@@ -151,7 +165,8 @@ void Scheduler::runDue() {
             if (it == routines_.end()) continue;
             bool ready = false;
             Component* owner = it->second.owner.get();
-            guarded((owner ? owner->describeSelf() : std::string("?")) + " routine " + it->second.name + " condition",
+            const std::string& name = it->second.name;
+            guarded([&] { return (owner ? owner->describeSelf() : std::string("?")) + " routine " + name + " condition"; },
                     [&] { ready = it->second.handle.promise().until(); });
             if (ready) resume(id);
             else untilList_.push_back(id);

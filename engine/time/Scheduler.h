@@ -61,7 +61,12 @@ private:
 
     const Time& time_;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap_;
-    std::vector<std::uint64_t> nextFrame_, untilList_;
+    struct FrameWait {
+        std::uint64_t id;
+        std::uint64_t askedInFrame;  // resumes in the first step (5) of a later frame
+    };
+    std::vector<FrameWait> nextFrame_, frameDue_;
+    std::vector<std::uint64_t> untilList_;
     std::unordered_map<std::uint64_t, RoutineRec> routines_;
     std::unordered_map<std::uint64_t, CallRec> calls_;
     std::uint64_t nextId_ = 1, nextSeq_ = 1;

@@ -1,0 +1,211 @@
+// The lifecycle hooks arrive in the promised order: on load, on the first activation of an object loaded
+// inactive, around enabling and disabling, and at deferred destruction, after which every handle reads empty.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Describe.h"
+#include "tests/support/TestEngine.h"
+
+namespace pw {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::vector<std::string>& journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+// Writes "LABEL hook" for every hook but the late update (the frame-order test covers that one).
+class HookProbe final : public Component {
+public:
+    std::string label;
+    Ref<GameObject> buddy;
+    static void describe(Describe<HookProbe>& d) { d.field("label", &HookProbe::label).field("buddy", &HookProbe::buddy); }
+
+    void onCreate() override { note("onCreate"); }
+    void onEnable() override { note("onEnable"); }
+    void onStart() override { note("onStart"); }
+    void onUpdate() override { note("onUpdate"); }
+    void onDisable() override { note("onDisable"); }
+    void onDestroy() override { note("onDestroy"); }
+
+private:
+    void note(const char* hook) { journal().push_back(label + " " + hook); }
+};
+PW_COMPONENT(HookProbe);
+
+// The entries of the journal written by the named probes, in order.
+std::vector<std::string> entriesOf(std::initializer_list<std::string> labels) {
+    std::vector<std::string> out;
+    for (const std::string& e : journal())
+        for (const std::string& l : labels)
+            if (e.rfind(l + " ", 0) == 0) out.push_back(e);
+    return out;
+}
+
+const char* kScene = R"({"objects": [
+  {"name": "A", "components": [{"type": "HookProbe", "label": "a1"}, {"type": "HookProbe", "label": "a2"}],
+   "children": [{"name": "Child", "components": [{"type": "HookProbe", "label": "child"}]}]},
+  {"name": "B", "components": [{"type": "HookProbe", "label": "b"}]},
+  {"name": "Off", "active": false, "components": [{"type": "HookProbe", "label": "off"}],
+   "children": [{"name": "Inner", "components": [{"type": "HookProbe", "label": "inner"}]},
+                {"name": "Asleep", "active": false, "components": [{"type": "HookProbe", "label": "asleep"}]}]},
+  {"name": "D", "components": [{"type": "HookProbe", "label": "disabled", "enabled": false}]}
+]})";
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal().clear(); }
+    test::TestEngine t;
+};
+
+TEST_F(LifecycleTest, LoadCreatesAndEnablesEachComponentInSceneOrderAndStartsThemBeforeTheirFirstUpdate) {
+    t.load("Hooks", kScene);
+    // A component loaded disabled is created (its object is shown) but not enabled; nothing under Off wakes.
+    EXPECT_THAT(journal(), ElementsAre("a1 onCreate", "a1 onEnable", "a2 onCreate", "a2 onEnable", "child onCreate",
+                                       "child onEnable", "b onCreate", "b onEnable", "disabled onCreate"));
+    journal().clear();
+    t.frames(2);
+    EXPECT_THAT(journal(), ElementsAre("a1 onStart", "a2 onStart", "child onStart", "b onStart",  //
+                                       "a1 onUpdate", "a2 onUpdate", "child onUpdate", "b onUpdate",  //
+                                       "a1 onUpdate", "a2 onUpdate", "child onUpdate", "b onUpdate"));
+}
+
+TEST_F(LifecycleTest, ObjectLoadedInactiveIsCreatedAndEnabledOnlyWhenFirstActivated) {
+    t.load("Hooks", kScene);
+    t.frames(3);
+    EXPECT_THAT(entriesOf({"off", "inner", "asleep"}), IsEmpty());
+
+    journal().clear();
+    t.object("Off").setActive(true);
+    // At once, parent first; a child that is inactive itself stays asleep.
+    EXPECT_THAT(journal(), ElementsAre("off onCreate", "off onEnable", "inner onCreate", "inner onEnable"));
+    journal().clear();
+    t.frames(1);
+    EXPECT_THAT(entriesOf({"off", "inner"}), ElementsAre("off onStart", "inner onStart", "off onUpdate", "inner onUpdate"));
+    // Every onStart of the frame comes before its first onUpdate.
+    EXPECT_EQ(journal().front(), "off onStart");
+
+    journal().clear();
+    t.object("Off").setActive(false);
+    EXPECT_THAT(journal(), ElementsAre("off onDisable", "inner onDisable"));
+    journal().clear();
+    t.object("Off").setActive(true);
+    t.frames(1);
+    // Created and started once only: a second activation only enables.
+    EXPECT_THAT(entriesOf({"off", "inner"}), ElementsAre("off onEnable", "inner onEnable", "off onUpdate", "inner onUpdate"));
+
+    journal().clear();
+    t.object("Off/Asleep").setActive(true);
+    EXPECT_THAT(journal(), ElementsAre("asleep onCreate", "asleep onEnable"));
+}
+
+TEST_F(LifecycleTest, ActivatingAChildUnderAnInactiveParentWakesNothing) {
+    t.load("Hooks", kScene);
+    t.object("Off/Asleep").setActive(true);
+    t.frames(1);
+    EXPECT_THAT(entriesOf({"asleep"}), IsEmpty());
+    EXPECT_FALSE(t.object("Off/Asleep").activeInHierarchy());
+    EXPECT_TRUE(t.object("Off/Asleep").activeSelf());
+}
+
+TEST_F(LifecycleTest, ComponentEnabledLaterStartsBeforeItsFirstUpdateAndDisabledOneStopsUpdating) {
+    t.load("Hooks", kScene);
+    t.frames(1);
+    journal().clear();
+    auto& late = t.component<HookProbe>("D");
+    late.setEnabled(true);
+    t.frames(1);
+    EXPECT_THAT(entriesOf({"disabled"}), ElementsAre("disabled onEnable", "disabled onStart", "disabled onUpdate"));
+
+    journal().clear();
+    t.component<HookProbe>("B").setEnabled(false);
+    t.frames(2);
+    EXPECT_THAT(entriesOf({"b"}), ElementsAre("b onDisable"));
+    EXPECT_TRUE(t.object("B").activeInHierarchy());  // disabling a component leaves its object shown
+}
+
+TEST_F(LifecycleTest, DestroyedObjectReadsAsDestroyingUntilTheFrameEndsAndEmptyAfter) {
+    t.load("Hooks", R"({"objects": [
+      {"name": "Doomed", "components": [{"type": "HookProbe", "label": "doomed"}],
+       "children": [{"name": "Part", "components": [{"type": "HookProbe", "label": "part"}]}]},
+      {"name": "Holder", "components": [{"type": "HookProbe", "label": "holder", "buddy": "Doomed/Part"}]}]})");
+    t.frames(1);
+    Ref<GameObject> doomed = &t.object("Doomed");
+    Ref<GameObject> part = &t.object("Doomed/Part");
+    Ref<HookProbe> probe = t.object("Doomed").getComponent<HookProbe>();
+    auto& holder = t.component<HookProbe>("Holder");
+    ASSERT_TRUE(holder.buddy);
+
+    journal().clear();
+    t->world().destroy(*doomed);
+    // Until the end of the frame the object is still there, marked, and its hooks have not run.
+    ASSERT_TRUE(doomed && part && probe);
+    EXPECT_TRUE(doomed->destroying());
+    EXPECT_TRUE(part->destroying());
+    EXPECT_FALSE(t.exists("Doomed/Part"));
+    EXPECT_THAT(entriesOf({"doomed", "part"}), IsEmpty());
+
+    t.frames(1);
+    EXPECT_THAT(entriesOf({"doomed", "part"}), ElementsAre("doomed onUpdate", "part onUpdate", "doomed onDisable",
+                                                           "part onDisable", "doomed onDestroy", "part onDestroy"));
+    // Every handle now reads exactly like an unset field, and using one is the engine's error.
+    EXPECT_FALSE(doomed);
+    EXPECT_FALSE(part);
+    EXPECT_FALSE(probe);
+    EXPECT_FALSE(holder.buddy);
+    EXPECT_EQ(holder.buddy.get(), nullptr);
+    EXPECT_THROW(doomed->name(), EngineError);
+    EXPECT_THROW((void)*probe, EngineError);
+    EXPECT_EQ(t->world().find("Doomed"), nullptr);
+
+    // New objects take over the freed slots, never the old handles.
+    t.load("Many", R"({"objects": [{"name": "N1"}, {"name": "N2"}, {"name": "N3"}, {"name": "N4"}, {"name": "N5"}]})");
+    EXPECT_FALSE(doomed);
+    EXPECT_FALSE(part);
+    EXPECT_FALSE(probe);
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentLeavesItsObjectAndTheOtherComponents) {
+    t.load("Hooks", kScene);
+    t.frames(1);
+    auto comps = t.object("A").getComponents<HookProbe>();
+    ASSERT_EQ(comps.size(), 2u);
+    Ref<HookProbe> first = comps[0], second = comps[1];
+    journal().clear();
+    t->world().destroy(*first);
+    t.frames(1);
+    EXPECT_THAT(entriesOf({"a1"}), ElementsAre("a1 onUpdate", "a1 onDisable", "a1 onDestroy"));
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(t.object("A").components().size(), 1u);
+    journal().clear();
+    t.frames(1);
+    EXPECT_THAT(entriesOf({"a1", "a2"}), ElementsAre("a2 onUpdate"));
+}
+
+TEST_F(LifecycleTest, SceneLoadReplacesEverythingButSurvivors) {
+    t.load("Hooks", kScene);
+    t.frames(1);
+    t->world().markSurvivesLoads(t.object("B"));
+    Ref<HookProbe> b = t.object("B").getComponent<HookProbe>();
+    journal().clear();
+    t.add("Next", R"({"objects": [{"name": "Fresh", "components": [{"type": "HookProbe", "label": "fresh"}]}]})");
+    t->loadScene("Next");
+    t.frames(1);
+    // Only created components are told they end; Off's never were.
+    EXPECT_THAT(entriesOf({"a1", "off", "b"}), ElementsAre("a1 onDisable", "a1 onDestroy", "b onUpdate"));
+    EXPECT_THAT(entriesOf({"fresh"}), ElementsAre("fresh onCreate", "fresh onEnable", "fresh onStart", "fresh onUpdate"));
+    EXPECT_TRUE(b);
+    EXPECT_EQ(t->sceneName(), "Next");
+    EXPECT_EQ(t->world().find("A"), nullptr);
+    EXPECT_EQ(t->world().findFirst<HookProbe>(), b.get());  // survivors are searched first
+}
+
+}  // namespace
+}  // namespace pw
