@@ -28,6 +28,9 @@ struct PhysicsOwner {
     std::vector<OwnerShape> shapes;
     PhysicsShapeId nextShapeId = 0;
     std::optional<BodyDesc> body;
+    // A kinematic body's destination for the next step (movePose): it sweeps there during the step, with
+    // the velocity that takes, and arrives when the step ends, in step with how dynamic bodies move.
+    std::optional<btTransform> sweepTarget;
     bool enabled = true;
     bool inWorld = false;       // its objects are added to the Bullet world
     bool rigidInWorld = false;  // of which the rigid object (not when a static owner has no solid shape)

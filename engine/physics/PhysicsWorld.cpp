@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -18,10 +17,6 @@
 namespace pw {
 namespace {
 
-[[noreturn]] void fail(PhysicsOwnerId owner, const std::string& problem) {
-    throw std::invalid_argument("physics owner " + std::to_string(owner) + ": " + problem);
-}
-
 struct Joint {
     PhysicsOwnerId a;
     PhysicsOwnerId b;
@@ -32,8 +27,8 @@ struct Joint {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    // Declaration order is destruction order reversed: the Bullet world goes before what it uses, and
-    // ~Impl takes every owner out of it first.
+    // Members die in reverse order: the Bullet world before the parts it uses. ~Impl first takes every
+    // owner out of it, since Bullet's world touches the objects it still holds when it goes.
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -46,8 +41,15 @@ struct PhysicsWorld::Impl {
     ContactTracker contacts;
 
     Impl() {
+        // Bullet's sphere-sphere test reports a contact only while the spheres overlap, so a ball resting
+        // against another would flicker at distance 0. The general convex test (Bullet's choice for two
+        // capsules) keeps points within the contact threshold, as every other pair of shapes does.
+        dispatcher.registerCollisionCreateFunc(
+            SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+            configuration.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE));
         world.setGravity(toBullet(kGravity));
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setInternalTickCallback(&Impl::giveSweepVelocities, this, /*isPreTick=*/true);
     }
 
     ~Impl() {
@@ -59,13 +61,13 @@ struct PhysicsWorld::Impl {
 
     PhysicsOwner& get(PhysicsOwnerId id) const {
         const auto it = owners.find(id);
-        if (it == owners.end()) fail(id, "no such owner");
+        if (it == owners.end()) rejectCall(id, "no such owner");
         return *it->second;
     }
 
     PhysicsOwner& getBody(PhysicsOwnerId id) const {
         PhysicsOwner& owner = get(id);
-        if (!owner.body) fail(id, "has no rigid body");
+        if (!owner.body) rejectCall(id, "has no rigid body");
         return owner;
     }
 
@@ -128,19 +130,53 @@ struct PhysicsWorld::Impl {
 
     // What removal and disabling share: out of the simulation without a trace in the events.
     void silence(PhysicsOwner& owner) {
+        if (owner.sweepTarget) teleport(owner, *owner.sweepTarget);  // the move was asked for; it lands now
         dropJoints(owner.id);
         detach(owner);
         contacts.forget(owner.id);
     }
 
-    void place(PhysicsOwnerId id, Vec3 position, Quat rotation, bool carry) {
+    void place(PhysicsOwnerId id, Vec3 position, Quat rotation, bool sweep) {
         checkPose(id, position, rotation);
         PhysicsOwner& owner = get(id);
         const btTransform pose = toBullet(Pose{position, rotation});
+        if (sweep && owner.inWorld && owner.body && owner.body->kinematic) {
+            owner.sweepTarget = pose;
+            return;
+        }
+        teleport(owner, pose);
+    }
+
+    static void teleport(PhysicsOwner& owner, btTransform pose) {  // a copy: it may be the sweep target
+        owner.sweepTarget.reset();
         owner.rigid->setWorldTransform(pose);
-        // Bullet derives a kinematic body's velocity from the interpolation pose to the world pose.
-        if (!carry || !owner.body || !owner.body->kinematic) owner.rigid->setInterpolationWorldTransform(pose);
+        // Bullet derives a kinematic body's velocity from the interpolation pose to the world pose: none.
+        owner.rigid->setInterpolationWorldTransform(pose);
         placeTriggers(owner);
+    }
+
+    // Runs inside Bullet's step, after it derived kinematic velocities (none: sweeping bodies have not
+    // moved yet) and before collision detection and the solver, which then see each sweeping body where
+    // the step starts, moving as it will. Contacts push and joints carry as they would for a dynamic body.
+    static void giveSweepVelocities(btDynamicsWorld* world, btScalar step) {
+        auto& bodies = static_cast<btDiscreteDynamicsWorld*>(world)->getNonStaticRigidBodies();
+        for (int i = 0; i < bodies.size(); ++i) {
+            btRigidBody& rigid = *bodies[i];
+            const PhysicsOwner& owner = *static_cast<const PhysicsOwner*>(rigid.getUserPointer());
+            if (!owner.sweepTarget) continue;
+            btVector3 linear, angular;
+            btTransformUtil::calculateVelocity(rigid.getWorldTransform(), *owner.sweepTarget, step, linear, angular);
+            rigid.setLinearVelocity(linear);
+            rigid.setAngularVelocity(angular);
+        }
+    }
+
+    void finishSweeps() {
+        btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
+        for (int i = 0; i < bodies.size(); ++i) {
+            PhysicsOwner& owner = *static_cast<PhysicsOwner*>(bodies[i]->getUserPointer());
+            if (owner.sweepTarget) teleport(owner, *owner.sweepTarget);
+        }
     }
 
     // Drag as designers know it, and the triggers that bodies carry moved to where the step starts from
@@ -165,7 +201,7 @@ PhysicsWorld& PhysicsWorld::operator=(PhysicsWorld&&) noexcept = default;
 
 void PhysicsWorld::addOwner(PhysicsOwnerId owner, Vec3 position, Quat rotation) {
     checkPose(owner, position, rotation);
-    if (impl_->owners.contains(owner)) fail(owner, "already exists");
+    if (impl_->owners.contains(owner)) rejectCall(owner, "already exists");
     auto created = std::make_unique<PhysicsOwner>(owner, toBullet(Pose{position, rotation}), &impl_->noSolidShape);
     PhysicsOwner& added = *created;
     impl_->owners.emplace(owner, std::move(created));
@@ -224,7 +260,7 @@ void PhysicsWorld::removeShape(PhysicsOwnerId id, PhysicsShapeId shape) {
     PhysicsOwner& owner = impl_->get(id);
     const auto it = std::find_if(owner.shapes.begin(), owner.shapes.end(),
                                  [shape](const OwnerShape& s) { return s.id == shape; });
-    if (it == owner.shapes.end()) fail(id, "has no shape " + std::to_string(shape));
+    if (it == owner.shapes.end()) rejectCall(id, "has no shape " + std::to_string(shape));
     impl_->rebuild(owner, [&] {
         // Kept alive until the rigid object has let go of it.
         OwnerShape removed = std::move(*it);
@@ -243,12 +279,14 @@ void PhysicsWorld::setBody(PhysicsOwnerId id, const BodyDesc& body) {
     // Same broadphase group and the same list of moving bodies: change it where it is, so its contacts
     // and their solver state stay as they are.
     owner.body = body;
+    if (owner.sweepTarget && !body.kinematic) Impl::teleport(owner, *owner.sweepTarget);
     configureBody(owner, impl_->world.getGravity());
 }
 
 void PhysicsWorld::removeBody(PhysicsOwnerId id) {
     PhysicsOwner& owner = impl_->getBody(id);
     impl_->dropJoints(id);
+    if (owner.sweepTarget) Impl::teleport(owner, *owner.sweepTarget);
     impl_->rebuild(owner, [&] { owner.body.reset(); });
 }
 
@@ -257,11 +295,11 @@ bool PhysicsWorld::hasBody(PhysicsOwnerId owner) const { return impl_->get(owner
 BodyDesc PhysicsWorld::body(PhysicsOwnerId owner) const { return *impl_->getBody(owner).body; }
 
 void PhysicsWorld::setPose(PhysicsOwnerId owner, Vec3 position, Quat rotation) {
-    impl_->place(owner, position, rotation, /*carry=*/false);
+    impl_->place(owner, position, rotation, /*sweep=*/false);
 }
 
 void PhysicsWorld::movePose(PhysicsOwnerId owner, Vec3 position, Quat rotation) {
-    impl_->place(owner, position, rotation, /*carry=*/true);
+    impl_->place(owner, position, rotation, /*sweep=*/true);
 }
 
 Pose PhysicsWorld::pose(PhysicsOwnerId owner) const {
@@ -288,8 +326,8 @@ void PhysicsWorld::connect(PhysicsOwnerId a, PhysicsOwnerId b, const JointDesc& 
     checkJoint(a, b, joint);
     PhysicsOwner& ownerA = impl_->getBody(a);
     PhysicsOwner& ownerB = impl_->getBody(b);
-    if (!ownerA.enabled) fail(a, "is disabled and cannot take a joint");
-    if (!ownerB.enabled) fail(b, "is disabled and cannot take a joint");
+    if (!ownerA.enabled) rejectCall(a, "is disabled and cannot take a joint");
+    if (!ownerB.enabled) rejectCall(b, "is disabled and cannot take a joint");
     disconnect(a, b);
     Joint added{a, b,
                 std::make_unique<RopeJoint>(*ownerA.rigid, *ownerB.rigid, toBullet(joint.anchorA),
@@ -316,6 +354,7 @@ const std::vector<PhysicsEvent>& PhysicsWorld::step() {
     impl_->prepareBodies();
     // No sub-stepping and no interpolation: one call, one step of exactly kStepSeconds.
     impl_->world.stepSimulation(kStepSeconds, 0);
+    impl_->finishSweeps();
     return impl_->contacts.update(impl_->dispatcher);
 }
 

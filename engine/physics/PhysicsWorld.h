@@ -66,8 +66,10 @@ public:
     // Teleports the owner, its body and its triggers. Nothing else changes: a dynamic body keeps its
     // velocity, and a kinematic one arrives at rest. New overlaps show in the events of the next step.
     void setPose(PhysicsOwnerId owner, Vec3 position, Quat rotation);
-    // For a kinematic body: it travels to the pose during the next step with the velocity that takes, so it
-    // pushes what it meets and carries what hangs on its joints. For anything else, the same as setPose.
+    // For an enabled kinematic body: during the next step it sweeps from where it is to the pose, with the
+    // velocity that takes, so it pushes what it meets and carries what hangs on its joints; it is at the
+    // pose when the step ends (pose() shows the old one until then; the last call before a step wins).
+    // For anything else, the same as setPose.
     void movePose(PhysicsOwnerId owner, Vec3 position, Quat rotation);
     Pose pose(PhysicsOwnerId owner) const;
     // A kinematic body reports the velocity of its last step's motion and ignores setVelocity.

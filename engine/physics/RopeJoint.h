@@ -26,7 +26,10 @@ private:
     btVector3 anchorA_;
     btVector3 anchorB_;
     btScalar maxDistance_;
-    btScalar stopErp_ = -1;  // below zero: the solver's global value
+    // Share of a stretch pulled back per step. Bullet's joints use the solver's 0.2; a rope that visibly
+    // stretches under a swinging load reads as a bug, and hanging loads stay calm at 0.8. Below zero: the
+    // solver's global value.
+    btScalar stopErp_ = 0.8f;
     btScalar stopCfm_ = 0;
 };
 

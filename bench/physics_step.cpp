@@ -1,0 +1,241 @@
+// One fixed physics step of a level-sized world: 500 static colliders, 50 trigger volumes and 20 bodies
+// driving in circles through them. Measured twice in the same run: through PhysicsWorld (drag, carried
+// triggers, event gathering) and as the same world built directly on Bullet, stepping only Bullet.
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace {
+
+using pw::PhysicsOwnerId;
+using pw::ShapeDesc;
+
+constexpr int kStaticColliders = 500;  // the ground and 499 posts, walls and rocks
+constexpr int kVolumes = 50;
+constexpr int kBodies = 20;
+constexpr int kWarmUpSteps = 50;       // the bodies land and get going before anything is measured
+constexpr float kSpeed = 8;
+
+struct Placed {
+    pw::Vec3 position;
+    ShapeDesc shape;
+};
+
+struct Driver {
+    pw::Vec3 start;
+    ShapeDesc shape;
+    float mass;
+    float radius;  // of the circle it drives
+    float phase;
+};
+
+struct Layout {
+    std::vector<Placed> statics;
+    std::vector<Placed> volumes;
+    std::vector<Driver> drivers;
+};
+
+Layout makeLayout() {
+    Layout l;
+    l.statics.push_back({{0, -0.5f, 0}, ShapeDesc::box({}, {300, 1, 300})});
+    for (int i = 1; i < kStaticColliders; ++i) {
+        const float x = static_cast<float>(i % 25) * 6 - 72, z = static_cast<float>(i / 25) * 6 - 57;
+        switch (i % 3) {
+            case 0: l.statics.push_back({{x, 1, z}, ShapeDesc::box({}, {1, 2, 1})}); break;
+            case 1: l.statics.push_back({{x, 0.5f, z}, ShapeDesc::sphere({}, 0.6f)}); break;
+            default: l.statics.push_back({{x, 1, z}, ShapeDesc::capsule({}, 0.4f, 2)}); break;
+        }
+    }
+    for (int i = 0; i < kVolumes; ++i) {
+        const float x = static_cast<float>(i % 10) * 12 - 69, z = static_cast<float>(i / 10) * 24 - 54;
+        l.volumes.push_back({{x, 1, z}, ShapeDesc::box({}, {4, 2, 4}, true)});
+    }
+    for (int i = 0; i < kBodies; ++i) {
+        const float fi = static_cast<float>(i);
+        const float radius = 10 + static_cast<float>(i % 5) * 3;
+        const pw::Vec3 centre{static_cast<float>(i % 5) * 25 - 50, 0, static_cast<float>(i / 5) * 25 - 40};
+        const ShapeDesc shape = i % 2 ? ShapeDesc::sphere({}, 0.5f) : ShapeDesc::box({}, {1.8f, 1, 3.6f});
+        l.drivers.push_back({{centre.x + radius, 1, centre.z}, shape, i % 2 ? 50.0f : 1200.0f, radius, fi});
+    }
+    return l;
+}
+
+// The velocity that keeps a driver on its circle at `step`; the vertical part stays Bullet's.
+pw::Vec3 driveVelocity(const Driver& d, int step, float vertical) {
+    const float angle = kSpeed / d.radius * static_cast<float>(step) * pw::PhysicsWorld::kStepSeconds;
+    return {-std::sin(angle) * kSpeed, vertical, std::cos(angle) * kSpeed};
+}
+
+// --- Through the physics layer ------------------------------------------------------------------------------
+
+const Layout& layout() {
+    static const Layout built = makeLayout();
+    return built;
+}
+
+struct LayerWorld {
+    pw::PhysicsWorld world;
+    std::vector<PhysicsOwnerId> drivers;
+    std::size_t events = 0;
+    int step = 0;
+
+    explicit LayerWorld(const Layout& l) {
+        PhysicsOwnerId next = 1;
+        for (const auto* group : {&l.statics, &l.volumes})
+            for (const Placed& p : *group) {
+                world.addOwner(next, p.position, {0, 0, 0, 1});
+                world.addShape(next++, p.shape);
+            }
+        for (const Driver& d : l.drivers) {
+            world.addOwner(next, d.start, {0, 0, 0, 1});
+            world.addShape(next, d.shape);
+            world.setBody(next, pw::BodyDesc{d.mass, 0.05f, false, true});
+            drivers.push_back(next++);
+        }
+    }
+
+    void advance() {
+        for (std::size_t i = 0; i < drivers.size(); ++i)
+            world.setVelocity(drivers[i], driveVelocity(layout().drivers[i], step, world.velocity(drivers[i]).y));
+        events += world.step().size();
+        ++step;
+    }
+};
+
+// --- The same world, straight on Bullet ---------------------------------------------------------------------
+
+std::unique_ptr<btCollisionShape> bulletShape(const ShapeDesc& s) {
+    switch (s.kind) {
+        case pw::ShapeKind::Box: return std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) / 2);
+        case pw::ShapeKind::Sphere: return std::make_unique<btSphereShape>(s.radius);
+        case pw::ShapeKind::Capsule: return std::make_unique<btCapsuleShape>(s.radius, s.height - 2 * s.radius);
+    }
+    return nullptr;
+}
+
+struct BulletWorld {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<btRigidBody*> drivers;
+    int step = 0;
+
+    explicit BulletWorld(const Layout& l) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        for (const Placed& p : l.statics) {
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape(p.shape));
+            info.m_startWorldTransform.setOrigin(btVector3(p.position.x, p.position.y, p.position.z));
+            auto* body = static_cast<btRigidBody*>(own(std::make_unique<btRigidBody>(info)));
+            world.addRigidBody(body, btBroadphaseProxy::StaticFilter,
+                               btBroadphaseProxy::DefaultFilter);
+        }
+        for (const Placed& p : l.volumes) {
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(shape(p.shape));
+            object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+            object->getWorldTransform().setOrigin(btVector3(p.position.x, p.position.y, p.position.z));
+            world.addCollisionObject(own(std::move(object)), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::DefaultFilter);
+        }
+        for (const Driver& d : l.drivers) {
+            btCollisionShape* s = shape(d.shape);
+            btVector3 inertia(0, 0, 0);
+            s->calculateLocalInertia(d.mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(d.mass, nullptr, s, inertia);
+            info.m_startWorldTransform.setOrigin(btVector3(d.start.x, d.start.y, d.start.z));
+            auto* body = static_cast<btRigidBody*>(own(std::make_unique<btRigidBody>(info)));
+            body->forceActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(body, btBroadphaseProxy::DefaultFilter,
+                               btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::StaticFilter);
+            drivers.push_back(body);
+        }
+    }
+
+    ~BulletWorld() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+
+    btCollisionShape* shape(const ShapeDesc& s) {
+        shapes.push_back(bulletShape(s));
+        return shapes.back().get();
+    }
+
+    btCollisionObject* own(std::unique_ptr<btCollisionObject> o) {
+        objects.push_back(std::move(o));
+        return objects.back().get();
+    }
+
+    void advance() {
+        for (std::size_t i = 0; i < drivers.size(); ++i) {
+            const pw::Vec3 v = driveVelocity(layout().drivers[i], step, drivers[i]->getLinearVelocity().y());
+            drivers[i]->setLinearVelocity(btVector3(v.x, v.y, v.z));
+        }
+        world.stepSimulation(pw::PhysicsWorld::kStepSeconds, 0);
+        ++step;
+    }
+};
+
+void BM_PhysicsWorldStep(benchmark::State& state) {
+    LayerWorld w(layout());
+    for (int i = 0; i < kWarmUpSteps; ++i) w.advance();
+    w.events = 0;
+    for (auto _ : state) w.advance();
+    state.counters["events_per_step"] =
+        benchmark::Counter(static_cast<double>(w.events), benchmark::Counter::kAvgIterations);
+}
+
+void BM_BulletStepSimulation(benchmark::State& state) {
+    BulletWorld w(layout());
+    for (int i = 0; i < kWarmUpSteps; ++i) w.advance();
+    for (auto _ : state) w.advance();
+}
+
+BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BulletStepSimulation)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps the median of each benchmark's repetitions, for the ratio printed at the end.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    MedianReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double median(const std::string& name) const {
+        const auto it = medians_.find(name);
+        return it == medians_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double layer = reporter.median("BM_PhysicsWorldStep");
+    const double bullet = reporter.median("BM_BulletStepSimulation");
+    if (layer > 0 && bullet > 0) std::printf("ratio: physics_dispatch %.3f (goal <= 1.3)\n", layer / bullet);
+    benchmark::Shutdown();
+    return 0;
+}
