@@ -1,0 +1,80 @@
+#pragma once
+// The persistent music and click player. The first manager to wake registers as `instance` and, unless
+// its `gamePlay` flag is set in the scene, survives scene loads; a later one (the menu scene entered
+// again) destroys its own object and takes no part. Exactly one of the two music objects is active after
+// each switch. It applies no volume setting.
+//
+// Store keys: none.
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/Describe.h"
+
+namespace pw {
+
+// What SoundManager and its twin ZP_SoundManager share: fields, wake-up rule and music switches. Each
+// class has its own `instance`.
+template <class Self>
+class MusicManagerBase : public Component {
+public:
+    // The registered manager; a destroyed one reads as empty.
+    inline static Ref<Self> instance;
+
+    const AudioClip* buttonMainSound = nullptr;  // the click (SoundManager only)
+    Ref<AudioSource> soundSource;                // plays the clicks as one-shots
+    Ref<GameObject> mainMenuSound;               // menu music object, with an audio source
+    Ref<GameObject> gamePlaySound;               // gameplay music object, with an audio source
+    // Read once, at wake-up: false keeps the manager across scene loads, true lets it die with its scene.
+    bool gamePlay = false;
+
+    void onCreate() override {
+        if (!instance) {
+            instance = static_cast<Self*>(this);
+        } else {
+            engine().world().destroy(gameObject());
+            return;
+        }
+        if (!gamePlay) engine().world().markSurvivesLoads(gameObject());
+    }
+    void onStart() override {
+        if (!registered()) return;  // a duplicate waiting for the end of the frame
+        playMainMenuSound();
+    }
+
+    void playMainMenuSound() { switchTo(mainMenuSound, gamePlaySound); }
+    void playGamePlaySound() { switchTo(gamePlaySound, mainMenuSound); }
+
+protected:
+    static void describeCommon(Describe<Self>& d) {
+        d.field("buttonMainSound", &Self::buttonMainSound)
+            .field("soundSource", &Self::soundSource)
+            .field("mainMenuSound", &Self::mainMenuSound)
+            .field("gamePlaySound", &Self::gamePlaySound)
+            .field("gamePlay", &Self::gamePlay)
+            .op("playMainMenuSound", &Self::playMainMenuSound)
+            .op("playGamePlaySound", &Self::playGamePlaySound);
+    }
+    bool registered() const { return instance.get() == this; }
+
+private:
+    // The music of `on` starts again from its beginning, even when it is the music already playing.
+    static void switchTo(const Ref<GameObject>& on, const Ref<GameObject>& off) {
+        on->setActive(true);
+        off->setActive(false);
+        AudioSource* music = on->getComponent<AudioSource>();
+        if (!music) throw EngineError(on->path() + " has no AudioSource to play");
+        music->play();
+    }
+
+    int songId = 0;  // no operation uses it
+};
+
+class SoundManager final : public MusicManagerBase<SoundManager> {
+public:
+    static void describe(Describe<SoundManager>& d);
+    // Plays buttonMainSound once over whatever soundSource plays, earlier clicks included.
+    void onButtonClickSound();
+};
+
+}  // namespace pw
