@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Guard.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -167,6 +168,7 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         GameObject* o = world.find(w[1]);
         if (!o) return fail(line, "no object at " + w[1]);
         o->transform().setPosition({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+        if (auto* physics = engine_.module<PhysicsSystem>()) physics->teleported(*o);
     } else if (cmd == "axis") {
         double v;
         if (!need(3, "axis NAME VALUE") || !parseDouble(w[2], v)) return fail(line, "axis takes a name and a number");

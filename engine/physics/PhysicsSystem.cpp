@@ -135,16 +135,22 @@ void PhysicsSystem::bodyDisabled(Rigidbody& b) {
     dropOwnerIfEmpty(id);
 }
 
+void PhysicsSystem::teleported(GameObject& object) {
+    auto it = owners_.find(idOf(ownerObjectOf(object)));
+    if (it != owners_.end()) it->second.teleport = true;
+}
+
 void PhysicsSystem::syncBeforeStep() {
     for (auto& [id, o] : owners_) {
         GameObject* obj = o.object.get();
         if (!obj) continue;
         Pose now = poseOf(*obj);
         if (!near(now, o.lastPose)) {
-            if (o.body && o.desc.kinematic) world_.movePose(id, now.position, now.rotation);
+            if (o.body && o.desc.kinematic && !o.teleport) world_.movePose(id, now.position, now.rotation);
             else world_.setPose(id, now.position, now.rotation);
             o.lastPose = now;
         }
+        o.teleport = false;
         if (Rigidbody* b = o.body.get()) {
             BodyDesc d = descOf(*b);
             if (!(d == o.desc)) {

@@ -34,6 +34,9 @@ public:
     void colliderDisabled(Collider& c);
     void bodyEnabled(Rigidbody& b);
     void bodyDisabled(Rigidbody& b);
+    // The object was put somewhere rather than moved there: the next step teleports its body, even a
+    // kinematic one, instead of sweeping it through everything between.
+    void teleported(GameObject& object);
 
     Vec3 velocity(const Rigidbody& b) const;
     void setVelocity(Rigidbody& b, Vec3 v);
@@ -51,6 +54,7 @@ private:
         Ref<Rigidbody> body;
         BodyDesc desc;
         Pose lastPose;  // as last written to or read from the transform
+        bool teleport = false;
     };
     static PhysicsOwnerId idOf(const GameObject& o);
     static GameObject& ownerObjectOf(GameObject& colliderObject);
