@@ -1,5 +1,8 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/core/Component.h"
 #include "engine/core/Guard.h"
 #include "engine/core/TypeInfo.h"
@@ -80,15 +83,33 @@ json mergePrefab(const json& prefab, const json& instance, LoadContext& ctx) {
     }
     return merged;
 }
+// "./Child", "..", "../Sibling" start at the component's object; climbing above a root object reaches the
+// other roots, its siblings. Any other path starts at the roots.
+GameObject* resolveFrom(World& world, GameObject* self, std::string_view path) {
+    if (path != "." && path != ".." && !path.starts_with("./") && !path.starts_with("../")) return world.find(path);
+    GameObject* cur = self;
+    bool aboveRoots = false;
+    while (!path.empty()) {
+        std::string_view seg = path.substr(0, path.find('/'));
+        if (seg != "." && seg != "..") break;
+        path.remove_prefix(std::min(path.size(), seg.size() + 1));
+        if (seg == "..") {
+            if (!cur) return nullptr;  // nothing is above the roots
+            cur = cur->parent();
+            aboveRoots = cur == nullptr;
+        }
+    }
+    if (aboveRoots) return path.empty() ? nullptr : world.find(path);
+    if (!cur) return nullptr;
+    return path.empty() ? cur : cur->find(path);
+}
 }  // namespace
 
 LoadContext SceneLoader::context(std::vector<LoadProblem>& problems) {
     LoadContext ctx;
     ctx.scene = scene_;
     ctx.resolvePath = [this](const std::string& path, GameObject* self) -> GameObject* {
-        if (path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0 || path == ".")
-            return self ? self->find(path) : nullptr;
-        return world_.find(path);
+        return resolveFrom(world_, self, path);
     };
     ctx.findClip = [this](const std::string& n) { return content_.clip(n); };
     ctx.findPicture = [this](const std::string& n) { return content_.picture(n); };
