@@ -1,6 +1,7 @@
 #include "engine/ads/AdvertisingLayer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "engine/scene/Describe.h"
 
 namespace pw {
@@ -57,7 +58,8 @@ void AdvertisingLayer::onUpdate() {
     for (auto& r : due) {
         layer().endRewarded(r.format, r.earned);
         debugLog(r.earned ? "rewarded advert: reward earned" : "rewarded advert: closed before the reward");
-        if (r.earned && r.onEarned) r.onEarned();
+        // One failing callback (its requester gone) must not cost the others their reward.
+        if (r.earned && r.onEarned) guarded([this] { return describeSelf() + " reward callback"; }, r.onEarned);
     }
 }
 

@@ -1,0 +1,55 @@
+#include "game/frontend/MainScript.h"
+
+#include "engine/core/Engine.h"
+#include "game/ads/AdvertLookup.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/StoreKeys.h"
+
+namespace pw {
+
+PW_COMPONENT(MainScript);
+
+void MainScript::describe(Describe<MainScript>& d) {
+    d.field("Loading", &MainScript::Loading)
+        .field("RewardPanel", &MainScript::RewardPanel)
+        .field("MainMenu", &MainScript::MainMenu)
+        .op("PlayBtn", &MainScript::PlayBtn)
+        .op("WatchVideo", &MainScript::WatchVideo)
+        .op("GetCoin", &MainScript::GetCoin)
+        .op("ButtonSound", &MainScript::ButtonSound)
+        .op("Quit", &MainScript::Quit)
+        .op("RateUs", &MainScript::RateUs)
+        .op("MoreGame", &MainScript::MoreGame);
+}
+
+void MainScript::onStart() {
+    const bool rewardWaiting = engine().store().getInt(keys::kRewardPanel, 0) != 0;
+    RewardPanel->setActive(rewardWaiting);
+    MainMenu->setActive(!rewardWaiting);
+}
+
+void MainScript::PlayBtn() { Loading->setActive(true); }
+
+void MainScript::WatchVideo() {
+    auto* ads = loadedAdvertisingLayer();
+    if (!ads) return;
+    // The reward may arrive after the menu is gone; the empty handle then stops the callback, logged.
+    ads->showRewarded([self = Ref<MainScript>(this)] { self->GetCoin(); });
+}
+
+void MainScript::GetCoin() {
+    Store& s = engine().store();
+    s.setInt(keys::kCoin, s.getInt(keys::kCoin, 0) + kVideoReward);
+}
+
+void MainScript::ButtonSound() {
+    if (auto* sound = engine().world().findFirst<SoundManager>()) sound->onButtonClickSound();
+}
+
+void MainScript::Quit() { engine().app().quit(); }
+
+void MainScript::RateUs() { engine().app().openLink(engine().content().app().storeAppLink + engine().app().identifier()); }
+
+void MainScript::MoreGame() { engine().app().openLink(engine().content().app().storeDeveloperLink); }
+
+}  // namespace pw
