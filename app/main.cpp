@@ -154,6 +154,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine.frame();
+    if (engine.sceneName().empty()) {
+        // The trace above says why; a session without its start scene would test nothing.
+        std::cerr << "parkway: the start scene cannot be loaded\n";
+        return 2;
+    }
     pw::SessionRunner runner(engine, std::cout);
     pw::SessionResult result = runner.run(script, *args.script);
     std::cout.flush();

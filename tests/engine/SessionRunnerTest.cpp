@@ -1,0 +1,321 @@
+// Session scripts: how lines split into words, what each expect reports when it fails, the per-kind trace
+// cursor of `expect log`, script errors with their line numbers, and the executable's exit codes and trace.
+#include "app/SessionRunner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/engine/ScratchDir.h"
+#include "tests/support/TestEngine.h"
+
+namespace pw {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+TEST(SessionScriptWords, QuotesCommentsAndWhitespace) {
+    struct Row {
+        std::string line;
+        std::vector<std::string> words;
+    };
+    const std::vector<Row> rows = {
+        {R"(expect text Canvas/Title "First scene")", {"expect", "text", "Canvas/Title", "First scene"}},
+        {"click Canvas/Go   # presses it", {"click", "Canvas/Go"}},
+        {R"(expect log "a # is text inside quotes")", {"expect", "log", "a # is text inside quotes"}},
+        {R"(expect text A "say \"hi\"")", {"expect", "text", "A", "say \"hi\""}},
+        {R"(expect text A "back\\slash")", {"expect", "text", "A", "back\\slash"}},
+        {R"(expect text A "")", {"expect", "text", "A", ""}},
+        {R"(pref set Name "s:Ann Lee")", {"pref", "set", "Name", "s:Ann Lee"}},
+        {"\twait\t1.5\r", {"wait", "1.5"}},
+        {"# only a comment", {}},
+        {"   ", {}},
+    };
+    for (const Row& row : rows) {
+        bool ok = false;
+        EXPECT_THAT(splitScriptLine(row.line, ok), ElementsAreArray(row.words)) << row.line;
+        EXPECT_TRUE(ok) << row.line;
+    }
+    bool ok = true;
+    splitScriptLine(R"(expect text A "never closed)", ok);
+    EXPECT_FALSE(ok);
+}
+
+const char* kScene = R"({"objects": [{"name": "Canvas",
+  "components": [{"type": "DebugActions", "message": "alpha", "prefKey": "Visited"}],
+  "children": [
+    {"name": "Title", "components": [{"type": "Text", "text": "Hello"}]},
+    {"name": "Bar", "components": [{"type": "Image", "fillAmount": 0.5}]},
+    {"name": "Locked", "components": [{"type": "Button", "interactable": false}]},
+    {"name": "Go", "components": [{"type": "Button", "onClick": [
+      {"target": "Canvas/Hidden", "component": "GameObject", "op": "SetActive", "arg": 1}]}]},
+    {"name": "Hidden", "active": false, "children": [{"name": "Inside", "components": [{"type": "Button"}]}]}]}]})";
+
+class SessionRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.load("Menu", kScene);
+        t.frames(1);
+    }
+    SessionResult run(const std::string& script) {
+        std::istringstream in(script);
+        out.str("");
+        SessionRunner runner(t.engine(), out);
+        return runner.run(in, "test.play");
+    }
+    // The text of the last expect line of the trace.
+    std::string lastExpect() {
+        const auto& lines = t->trace().lines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->kind == "expect") return it->text;
+        return "(no expect line)";
+    }
+    test::TestEngine t;
+    std::ostringstream out;
+};
+
+TEST_F(SessionRunnerTest, EachExpectPassesOrReportsExpectedAndActual) {
+    struct Row {
+        const char* line;
+        const char* failure;  // null: the expect passes
+    };
+    const std::vector<Row> rows = {
+        {R"(expect text Canvas/Title "Hello")", nullptr},
+        {R"(expect text Canvas/Title "hello")", R"(FAILED text Canvas/Title (line 1): expected "hello", actual "Hello")"},
+        {R"(expect text Canvas/Bar "x")", "expected \"x\", actual (no Text)"},
+        {R"(expect text Canvas/Nope "x")", "expected \"x\", actual (no object)"},
+        {"expect fill Canvas/Bar 0.5009", nullptr},
+        {"expect fill Canvas/Bar 0.502", "FAILED fill Canvas/Bar (line 1): expected 0.502, actual 0.5"},
+        {"expect interactable Canvas/Locked no", nullptr},
+        {"expect interactable Canvas/Locked yes", "expected yes, actual no"},
+        {"expect interactable Canvas/Title yes", "expected yes, actual (no Button)"},
+        {"expect active Canvas/Title", nullptr},
+        {"expect active Canvas/Hidden", "FAILED active Canvas/Hidden (line 1): expected active, actual inactive"},
+        {"expect inactive Canvas/Hidden/Inside", nullptr},  // shown only when every ancestor is
+        {"expect gone Canvas/Nothing", nullptr},
+        {"expect gone Canvas/Title", "expected gone, actual active"},
+        {"expect pref Absent 0", nullptr},  // an absent key reads as 0, 0.0 or empty
+        {"expect pref Absent f:0", nullptr},
+        {"expect pref Absent s:", nullptr},
+        {"expect pref Absent 1", "FAILED pref Absent (line 1): expected 1, actual 0"},
+        {"expect scene Menu", nullptr},
+        {"expect scene Game", "FAILED scene (line 1): expected Game, actual Menu"},
+        {"expect timescale 1", nullptr},
+        {"expect timescale 0", "expected 0, actual 1"},
+        {R"(expect sound "anything")", R"(expected a sound line containing "anything", actual none since the previous expect sound)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        SessionResult r = run(row.line);
+        EXPECT_FALSE(r.scriptError);
+        if (row.failure) {
+            EXPECT_EQ(r.failedExpects, 1);
+            EXPECT_EQ(r.exitCode(), 1);
+            EXPECT_THAT(lastExpect(), HasSubstr(row.failure));
+            EXPECT_THAT(out.str(), HasSubstr("0 passed, 1 failed"));
+        } else {
+            EXPECT_EQ(r.passedExpects, 1);
+            EXPECT_EQ(r.exitCode(), 0);
+            EXPECT_THAT(lastExpect(), HasSubstr("ok "));
+        }
+    }
+}
+
+TEST_F(SessionRunnerTest, FailedExpectDoesNotStopTheScript) {
+    SessionResult r = run("expect scene Elsewhere\nframes 3\nexpect scene Menu\n");
+    EXPECT_EQ(r.failedExpects, 1);
+    EXPECT_EQ(r.passedExpects, 1);
+    EXPECT_EQ(r.exitCode(), 1);
+    EXPECT_EQ(t->time().frameCount(), 4u);
+}
+
+TEST_F(SessionRunnerTest, CommandsDriveTheGameAsAPlayerAndTheSceneWould) {
+    SessionResult r = run(R"(pref set Coins 5
+pref set Name "s:Ann Lee"
+pref set Speed f:1.5
+expect pref Coins 5
+expect pref Name "s:Ann Lee"
+expect pref Speed f:1.5
+click Canvas/Locked
+click Canvas/Hidden/Inside
+expect inactive Canvas/Hidden
+click Canvas/Go
+expect active Canvas/Hidden
+call Canvas DebugActions SetPref 7
+expect pref Visited 7
+move Canvas/Title 1 2.5 -3
+)");
+    EXPECT_EQ(r.exitCode(), 0) << out.str();
+    EXPECT_EQ(r.passedExpects, 6);
+    EXPECT_EQ(t.count("click", "Canvas/Locked ignored: not interactable"), 1);
+    EXPECT_EQ(t.count("click", "Canvas/Hidden/Inside ignored: not shown"), 1);
+    EXPECT_EQ(t.count("click", "Canvas/Go"), 1);
+    Vec3 p = t.object("Canvas/Title").transform().position();
+    EXPECT_EQ(p, (Vec3{1, 2.5f, -3}));
+}
+
+TEST_F(SessionRunnerTest, WaitRunsWholeFramesOfFrameTime) {
+    struct Row {
+        const char* line;
+        std::uint64_t frames;
+    };
+    const std::vector<Row> rows = {
+        {"wait 1.5", 90}, {"wait 0", 0}, {"wait 0.01", 1}, {"wait 0.008", 0}, {"frames 7", 7}, {"frames 0", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        t->time().setTimeScale(0);  // frame time, not game time
+        std::uint64_t before = t->time().frameCount();
+        EXPECT_EQ(run(row.line).exitCode(), 0);
+        EXPECT_EQ(t->time().frameCount() - before, row.frames);
+    }
+}
+
+TEST_F(SessionRunnerTest, ExpectLogSeesOnlyLinesSinceThePreviousExpectOfItsKind) {
+    SessionResult r = run(R"(call Canvas DebugActions Log
+expect log "alpha"
+expect log "alpha"
+call Canvas DebugActions Log
+expect event "alpha"
+expect sound "alpha"
+expect log "alpha"
+)");
+    // Line 3 finds nothing new; the event and sound expects between do not move the log's cursor.
+    EXPECT_EQ(r.passedExpects, 2);
+    EXPECT_EQ(r.failedExpects, 3);
+    EXPECT_EQ(t.count("expect", "FAILED log \"alpha\" (line 3)"), 1);
+    EXPECT_EQ(t.count("expect", "ok log \"alpha\""), 2);
+}
+
+TEST_F(SessionRunnerTest, ExpectLogSeesLinesWrittenBeforeTheFirstExpect) {
+    t->log().info("written while the scene loaded");
+    SessionResult r = run("expect log \"while the scene loaded\"\n");
+    EXPECT_EQ(r.passedExpects, 1);
+}
+
+TEST_F(SessionRunnerTest, ScriptErrorsNameTheirLineAndStopTheRun) {
+    struct Row {
+        const char* line;
+        const char* message;
+    };
+    const std::vector<Row> rows = {
+        {"fly away", R"(unknown command "fly")"},
+        {"expect colour Canvas", R"(unknown expect "colour")"},
+        {"expect", "expect what?"},
+        {"wait", "usage: wait SECONDS"},
+        {"wait -1", "wait takes seconds >= 0"},
+        {"frames many", "frames takes a count >= 0"},
+        {"click Canvas/Nothing", "no object at Canvas/Nothing"},
+        {"click Canvas/Title", "Canvas/Title has no Button"},
+        {"call Canvas Text Log", "Canvas has no Text"},
+        {"call Canvas DebugActions Fly", "DebugActions has no operation Fly"},
+        {"call Canvas DebugActions SetPref", "SetPref needs an integer argument"},
+        {"call Canvas DebugActions SetPref seven", "the argument must be an integer"},
+        {"move Canvas 1 2", "move takes a path and three numbers"},
+        {"pref set Coins lots", "a pref value is an integer, f:FLOAT or s:TEXT"},
+        {"key Jump sideways", "key NAME down|up"},
+        {"advert maybe", "advert earn|skip"},
+        {"expect text Canvas/Title Hello there", R"(usage: expect text PATH "TEXT")"},
+        {R"(expect log "unclosed)", "unclosed quote"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        std::uint64_t before = t->time().frameCount();
+        SessionResult r = run(std::string("frames 1\n\n# a comment\n") + row.line + "\nframes 5\n");
+        EXPECT_TRUE(r.scriptError);
+        EXPECT_EQ(r.exitCode(), 2);
+        EXPECT_THAT(out.str(), HasSubstr(std::string("test.play:4: error: ") + row.message));
+        EXPECT_EQ(t->time().frameCount() - before, 1u);  // nothing after the bad line ran
+    }
+}
+
+// ---- the executable -----------------------------------------------------------------------------------
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+ProcessRun runParkway(const std::string& args) {
+    std::string cmd = std::string("'") + PW_PARKWAY_EXE + "' " + args + " 2>&1";
+    ProcessRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class ParkwayExecutableTest : public ::testing::Test {
+protected:
+    // Runs a script against the two-scene test content with this test's own data folder.
+    ProcessRun session(const std::string& script, const std::string& extra = "--fresh-data") {
+        std::ofstream(scratch / "s.play") << script;
+        return runParkway("--headless --script '" + (scratch / "s.play").string() + "' --content '" + PW_SOURCE_DIR +
+                          "/tests/content/two_scenes' --data-dir '" + (scratch / "data").string() + "' " + extra);
+    }
+    test::ScratchDir scratch;
+};
+
+TEST_F(ParkwayExecutableTest, ExitCodeIsZeroOneOrTwo) {
+    ProcessRun pass = session("expect scene First\n");
+    EXPECT_EQ(pass.exitCode, 0) << pass.output;
+    EXPECT_THAT(pass.output, HasSubstr("1 passed, 0 failed"));
+
+    ProcessRun fail = session("expect scene First\nexpect text Canvas/Title \"Nope\"\n");
+    EXPECT_EQ(fail.exitCode, 1) << fail.output;
+    EXPECT_THAT(fail.output,
+                HasSubstr(R"(expect: FAILED text Canvas/Title (line 2): expected "Nope", actual "First scene")"));
+    EXPECT_THAT(fail.output, HasSubstr("1 passed, 1 failed"));
+
+    ProcessRun error = session("frames 1\nteleport Canvas\n");
+    EXPECT_EQ(error.exitCode, 2) << error.output;
+    EXPECT_THAT(error.output, HasSubstr("s.play:2: error: unknown command \"teleport\""));
+
+    ProcessRun badArgument = runParkway("--headless --script");
+    EXPECT_EQ(badArgument.exitCode, 2);
+}
+
+TEST_F(ParkwayExecutableTest, TraceLinesAreStampedWithFrameTimeAndKind) {
+    ProcessRun r = session("wait 0.5\nclick Canvas/Go\nframes 1\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::istringstream lines(r.output);
+    std::string line;
+    std::vector<std::string> trace;
+    const std::regex stamped(R"(^\[\d+\.\d{3}\] [a-z]+: .*$)");
+    while (std::getline(lines, line))
+        if (std::regex_match(line, stamped)) trace.push_back(line);
+    // The start frame loads build index 0; 0.5 s later the click, and the load it asks for a frame after.
+    EXPECT_THAT(trace, ::testing::Contains("[0.017] scene: First"));
+    EXPECT_THAT(trace, ::testing::Contains("[0.517] click: Canvas/Go"));
+    EXPECT_THAT(trace, ::testing::Contains("[0.533] scene: Second"));
+    EXPECT_THAT(trace, ::testing::Contains("[0.517] sound: click on Canvas/Go"));
+    EXPECT_THAT(trace, ::testing::Contains("[0.517] log: info: going on"));
+}
+
+TEST_F(ParkwayExecutableTest, StartSceneAndDataFolderOptions) {
+    ProcessRun start = session("expect scene Second\nexpect text Canvas/Title \"Second scene\"\n", "--fresh-data --start Second");
+    EXPECT_EQ(start.exitCode, 0) << start.output;
+
+    // The store lives in the data folder: kept from run to run, emptied by --fresh-data.
+    ASSERT_EQ(session("pref set Coins 12\nframes 1\n").exitCode, 0);
+    ProcessRun kept = session("expect pref Coins 12\n", "");
+    EXPECT_EQ(kept.exitCode, 0) << kept.output;
+    ProcessRun fresh = session("expect pref Coins 0\n", "--fresh-data");
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.output;
+
+    ProcessRun unknown = session("frames 1\n", "--start Nowhere");
+    EXPECT_NE(unknown.exitCode, 0);
+}
+
+}  // namespace
+}  // namespace pw
