@@ -9,13 +9,21 @@
 namespace pw {
 
 namespace {
+// Kept out of line: inlined, g++ 12 at -O2 sees a string copy it cannot bound and warns falsely.
+[[gnu::noinline]] void addProblem(std::vector<LoadProblem>& problems, bool error, std::string text) {
+    problems.push_back(LoadProblem{error, std::move(text)});
+}
+
 class CollectingValidator final : public Validator {
 public:
     std::vector<LoadProblem>& problems;
     std::string where;
     explicit CollectingValidator(std::vector<LoadProblem>& p) : problems(p) {}
-    void warning(const std::string& text) override { problems.push_back({false, where + ": " + text}); }
-    void error(const std::string& text) override { problems.push_back({true, where + ": " + text}); }
+    void warning(const std::string& text) override { add(false, text); }
+    void error(const std::string& text) override { add(true, text); }
+
+private:
+    void add(bool error, const std::string& text) { addProblem(problems, error, where + ": " + text); }
 };
 
 void visitAll(GameObject& o, const std::function<void(GameObject&)>& f) {
@@ -29,7 +37,7 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
     opts.content = content;
     Engine engine(opts);
     std::vector<LoadProblem> problems = engine.loadProblems();
-    if (engine.content().scenes().empty()) problems.push_back({true, "build.json lists no scenes"});
+    if (engine.content().scenes().empty()) addProblem(problems, true, "build.json lists no scenes");
     for (const std::string& name : engine.content().scenes()) {
         const nlohmann::json* scene = engine.content().scene(name, problems);
         if (!scene) continue;

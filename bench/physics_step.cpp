@@ -13,7 +13,11 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Describe.h"
 
 namespace {
 
@@ -112,6 +116,69 @@ struct LayerWorld {
     }
 };
 
+// --- The same world as a scene: objects with collider and rigid-body components, events dispatched ------------
+
+}  // namespace
+
+namespace pw {
+// What a level's trigger components do with an event: look at the other side's tag.
+class BenchTriggerCounter final : public Component {
+public:
+    static inline std::size_t count = 0;
+    static void describe(Describe<BenchTriggerCounter>&) {}
+    void onTriggerEnter(const Contact& c) override { count += c.tag().size() > 0; }
+    void onTriggerExit(const Contact& c) override { count += c.tag().size() > 0; }
+    void onCollisionEnter(const Contact& c) override { count += c.tag().size() > 0; }
+};
+PW_COMPONENT(BenchTriggerCounter);
+}  // namespace pw
+
+namespace {
+
+nlohmann::json shapeComponent(const ShapeDesc& s) {
+    switch (s.kind) {
+        case pw::ShapeKind::Box:
+            return {{"type", "BoxCollider"}, {"size", {s.size.x, s.size.y, s.size.z}}, {"isTrigger", s.trigger}};
+        case pw::ShapeKind::Sphere: return {{"type", "SphereCollider"}, {"radius", s.radius}, {"isTrigger", s.trigger}};
+        case pw::ShapeKind::Capsule:
+            return {{"type", "CapsuleCollider"}, {"radius", s.radius}, {"height", s.height}, {"isTrigger", s.trigger}};
+    }
+    return {};
+}
+
+struct SceneWorld {
+    pw::Engine engine;
+    std::vector<pw::Rigidbody*> drivers;
+    int step = 0;
+
+    explicit SceneWorld(const Layout& l) {
+        nlohmann::json objects = nlohmann::json::array();
+        auto place = [&](const std::string& name, const std::string& tag, pw::Vec3 p, nlohmann::json comps) {
+            objects.push_back({{"name", name}, {"tag", tag}, {"position", {p.x, p.y, p.z}}, {"components", comps}});
+        };
+        int n = 0;
+        for (const Placed& p : l.statics) place("Static" + std::to_string(n++), "Env", p.position, {shapeComponent(p.shape)});
+        for (const Placed& p : l.volumes)
+            place("Volume" + std::to_string(n++), "Untagged", p.position,
+                  {shapeComponent(p.shape), {{"type", "BenchTriggerCounter"}}});
+        for (const Driver& d : l.drivers)
+            place("Driver" + std::to_string(n++), "Player", d.start,
+                  {shapeComponent(d.shape), {{"type", "Rigidbody"}, {"mass", d.mass}, {"drag", 0.05}},
+                   {{"type", "BenchTriggerCounter"}}});
+        engine.content().addScene("Bench", {{"objects", objects}});
+        engine.loadSceneNow("Bench");
+        for (const auto& root : engine.world().sceneRoots())
+            if (auto* rb = root->getComponent<pw::Rigidbody>()) drivers.push_back(rb);
+    }
+
+    void advance() {
+        for (std::size_t i = 0; i < drivers.size(); ++i)
+            drivers[i]->setVelocity(driveVelocity(layout().drivers[i], step, drivers[i]->velocity().y));
+        engine.module<pw::PhysicsSystem>()->physicsFrame(pw::PhysicsSystem::kStepTicks);
+        ++step;
+    }
+};
+
 // --- The same world, straight on Bullet ---------------------------------------------------------------------
 
 std::unique_ptr<btCollisionShape> bulletShape(const ShapeDesc& s) {
@@ -198,6 +265,12 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(w.events), benchmark::Counter::kAvgIterations);
 }
 
+void BM_SceneStep(benchmark::State& state) {
+    SceneWorld w(layout());
+    for (int i = 0; i < kWarmUpSteps; ++i) w.advance();
+    for (auto _ : state) w.advance();
+}
+
 void BM_BulletStepSimulation(benchmark::State& state) {
     BulletWorld w(layout());
     for (int i = 0; i < kWarmUpSteps; ++i) w.advance();
@@ -205,6 +278,7 @@ void BM_BulletStepSimulation(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SceneStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BulletStepSimulation)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Keeps the median of each benchmark's repetitions, for the ratio printed at the end.
@@ -235,7 +309,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double layer = reporter.median("BM_PhysicsWorldStep");
     const double bullet = reporter.median("BM_BulletStepSimulation");
-    if (layer > 0 && bullet > 0) std::printf("ratio: physics_dispatch %.3f (goal <= 1.3)\n", layer / bullet);
+    const double scene = reporter.median("BM_SceneStep");
+    // The scene figure is the one that counts: colliders and bodies as components, poses synced, every
+    // event delivered to the components on both objects.
+    if (scene > 0) std::printf("scene step: %.1f us\n", scene);
+    if (layer > 0 && bullet > 0) std::printf("ratio: physics_layer %.3f (goal <= 1.3)\n", layer / bullet);
+    if (scene > 0 && bullet > 0) std::printf("ratio: physics_dispatch %.3f (goal <= 1.3)\n", scene / bullet);
     benchmark::Shutdown();
     return 0;
 }

@@ -43,11 +43,19 @@ Quat Transform::rotation() const {
 void Transform::setPosition(Vec3 world) {
     Transform* p = parent();
     localPos_ = p ? p->inverseTransformPoint(world) : world;
+    ++version_;
 }
 
 void Transform::setRotation(Quat world) {
     Transform* p = parent();
     localRot_ = (p ? p->rotation().inverse() * world : world).normalized();
+    ++version_;
+}
+
+std::uint64_t Transform::hierarchyVersion() const {
+    std::uint64_t v = version_;
+    for (Transform* p = parent(); p; p = p->parent()) v += p->version_;
+    return v;
 }
 
 void Transform::lookAt(Vec3 worldTarget, Vec3 up) {

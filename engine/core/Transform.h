@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, with world get/set and the
 // local-to-world conversions.
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace pw {
@@ -17,11 +19,20 @@ public:
     Vec3 localPosition() const { return localPos_; }
     Quat localRotation() const { return localRot_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPos_ = p; }
-    void setLocalRotation(Quat q) { localRot_ = q.normalized(); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPos_ = p;
+        ++version_;
+    }
+    void setLocalRotation(Quat q) {
+        localRot_ = q.normalized();
+        ++version_;
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++version_;
+    }
     Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 e) { localRot_ = Quat::euler(e); }
+    void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -42,11 +53,17 @@ public:
     void rotate(Vec3 eulerDegrees) { setLocalRotation(localRot_ * Quat::euler(eulerDegrees)); }
     void lookAt(Vec3 worldTarget, Vec3 up = {0, 1, 0});
 
+    // Grows whenever this transform or one above it changes (or the object changes parent), so that a
+    // module can tell a moved object from a still one without working out its world pose.
+    std::uint64_t hierarchyVersion() const;
+    void touch() { ++version_; }
+
 private:
     GameObject& owner_;
     Vec3 localPos_{};
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace pw

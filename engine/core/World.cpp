@@ -64,6 +64,16 @@ void World::unlist(std::vector<Component*>& v, int& slot) {
     if (slot < 0) return;
     v[static_cast<size_t>(slot)] = nullptr;
     slot = -1;
+    listsHaveHoles_ = true;
+}
+
+// Only a frame in which a component left a list pays for the walk: an unchanged frame costs nothing here.
+void World::compactLists() {
+    if (!listsHaveHoles_) return;
+    listsHaveHoles_ = false;
+    compact(starting_, &Component::startSlot_);
+    compact(updating_, &Component::updateSlot_);
+    compact(lateUpdating_, &Component::lateSlot_);
 }
 
 void World::compact(std::vector<Component*>& v, int Component::*slot) {
@@ -152,6 +162,7 @@ void World::setParent(GameObject& object, GameObject* parent, bool keepWorldPosi
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
     object.parent_ = parent;
+    object.transform_.touch();
     if (parent) {
         object.survivesLoads_ = false;
         parent->children_.push_back(std::move(owned));
@@ -268,9 +279,7 @@ void World::flushDestroyed() {
         for (auto& ref : objs)
             if (GameObject* o = ref.get()) destroyNow(*o);
     }
-    compact(starting_, &Component::startSlot_);
-    compact(updating_, &Component::updateSlot_);
-    compact(lateUpdating_, &Component::lateSlot_);
+    compactLists();
 }
 
 void World::unloadScene() {
@@ -281,9 +290,7 @@ void World::unloadScene() {
     for (auto& r : roots)
         if (GameObject* o = r.get()) retire(*o);
     roots_.clear();
-    compact(starting_, &Component::startSlot_);
-    compact(updating_, &Component::updateSlot_);
-    compact(lateUpdating_, &Component::lateSlot_);
+    compactLists();
 }
 
 void World::startPending() {

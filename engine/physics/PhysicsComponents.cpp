@@ -15,7 +15,7 @@ PW_COMPONENT(ConfigurableJoint);
 
 namespace {
 PhysicsSystem& physics() {
-    auto* p = engine().module<PhysicsSystem>();
+    auto* p = PhysicsSystem::current();
     if (!p) throw EngineError("no physics in this engine");
     return *p;
 }

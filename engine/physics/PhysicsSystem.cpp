@@ -33,8 +33,12 @@ const char* eventName(PhysicsEventKind k) {
 }
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {}
-PhysicsSystem::~PhysicsSystem() = default;
+PhysicsSystem* PhysicsSystem::current_ = nullptr;
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) { current_ = this; }
+PhysicsSystem::~PhysicsSystem() {
+    if (current_ == this) current_ = nullptr;
+}
 
 PhysicsOwnerId PhysicsSystem::idOf(const GameObject& o) {
     Handle h = o.handle();
@@ -54,8 +58,11 @@ PhysicsSystem::Owner& PhysicsSystem::ensureOwner(GameObject& object) {
     Pose p = poseOf(object);
     world_.addOwner(id, p.position, p.rotation);
     Owner& o = owners_[id];
+    orderChanged_ = true;
+    o.id = id;
     o.object = &object;
     o.lastPose = p;
+    o.lastVersion = object.transform().hierarchyVersion();
     return o;
 }
 
@@ -68,6 +75,7 @@ void PhysicsSystem::dropOwnerIfEmpty(PhysicsOwnerId id) {
     if (hasShapes || it->second.body) return;
     world_.removeOwner(id);
     owners_.erase(it);
+    orderChanged_ = true;
 }
 
 void PhysicsSystem::colliderEnabled(Collider& c) {
@@ -106,6 +114,7 @@ void PhysicsSystem::colliderDisabled(Collider& c) {
         for (auto s = shapes_.begin(); s != shapes_.end();) s = s->second.first == id ? shapes_.erase(s) : std::next(s);
         world_.removeOwner(id);
         owners_.erase(owner);
+        orderChanged_ = true;
         return;
     }
     world_.removeShape(id, shape);
@@ -128,6 +137,7 @@ void PhysicsSystem::bodyDisabled(Rigidbody& b) {
         for (auto s = shapes_.begin(); s != shapes_.end();) s = s->second.first == id ? shapes_.erase(s) : std::next(s);
         world_.removeOwner(id);
         owners_.erase(it);
+        orderChanged_ = true;
         return;
     }
     it->second.body.reset();
@@ -140,15 +150,30 @@ void PhysicsSystem::teleported(GameObject& object) {
     if (it != owners_.end()) it->second.teleport = true;
 }
 
+const std::vector<PhysicsSystem::Owner*>& PhysicsSystem::ordered() {
+    if (orderChanged_) {
+        ordered_.clear();
+        for (auto& [id, o] : owners_) ordered_.push_back(&o);
+        orderChanged_ = false;
+    }
+    return ordered_;
+}
+
 void PhysicsSystem::syncBeforeStep() {
-    for (auto& [id, o] : owners_) {
+    for (Owner* op : ordered()) {
+        Owner& o = *op;
+        const PhysicsOwnerId id = o.id;
         GameObject* obj = o.object.get();
         if (!obj) continue;
-        Pose now = poseOf(*obj);
-        if (!near(now, o.lastPose)) {
-            if (o.body && o.desc.kinematic && !o.teleport) world_.movePose(id, now.position, now.rotation);
-            else world_.setPose(id, now.position, now.rotation);
-            o.lastPose = now;
+        std::uint64_t version = obj->transform().hierarchyVersion();
+        if (version != o.lastVersion) {
+            o.lastVersion = version;
+            Pose now = poseOf(*obj);
+            if (!near(now, o.lastPose)) {
+                if (o.body && o.desc.kinematic && !o.teleport) world_.movePose(id, now.position, now.rotation);
+                else world_.setPose(id, now.position, now.rotation);
+                o.lastPose = now;
+            }
         }
         o.teleport = false;
         if (Rigidbody* b = o.body.get()) {
@@ -196,13 +221,16 @@ void PhysicsSystem::dispatch(const std::vector<PhysicsEvent>& events) {
 }
 
 void PhysicsSystem::writeBack() {
-    for (auto& [id, o] : owners_) {
+    for (Owner* op : ordered()) {
+        Owner& o = *op;
+        const PhysicsOwnerId id = o.id;
         GameObject* obj = o.object.get();
         if (!obj || !o.body || o.desc.kinematic) continue;
         Pose p = world_.pose(id);
         obj->transform().setPosition(p.position);
         obj->transform().setRotation(p.rotation);
         o.lastPose = poseOf(*obj);
+        o.lastVersion = obj->transform().hierarchyVersion();
     }
 }
 

@@ -27,6 +27,8 @@ public:
 
     explicit PhysicsSystem(Engine& engine);
     ~PhysicsSystem() override;
+    // The running engine's physics; components call it often, so it is kept rather than looked up.
+    static PhysicsSystem* current() { return current_; }
 
     void physicsFrame(Ticks gameDelta) override;
 
@@ -50,10 +52,12 @@ public:
 
 private:
     struct Owner {
+        PhysicsOwnerId id = 0;
         Ref<GameObject> object;
         Ref<Rigidbody> body;
         BodyDesc desc;
         Pose lastPose;  // as last written to or read from the transform
+        std::uint64_t lastVersion = 0;  // the transform's hierarchy version when lastPose was taken
         bool teleport = false;
     };
     static PhysicsOwnerId idOf(const GameObject& o);
@@ -61,12 +65,17 @@ private:
     Owner& ensureOwner(GameObject& object);
     void dropOwnerIfEmpty(PhysicsOwnerId id);
     void syncBeforeStep();
+    const std::vector<Owner*>& ordered();
     void dispatch(const std::vector<PhysicsEvent>& events);
     void writeBack();
 
+    static PhysicsSystem* current_;
     Engine& engine_;
     PhysicsWorld world_;
     std::map<PhysicsOwnerId, Owner> owners_;
+    // The owners in id order, for the per-step passes; rebuilt when owners come or go.
+    std::vector<Owner*> ordered_;
+    bool orderChanged_ = false;
     std::map<const Collider*, std::pair<PhysicsOwnerId, PhysicsShapeId>> shapes_;
     Ticks accumulated_ = 0;
     std::uint64_t steps_ = 0;
