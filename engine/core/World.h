@@ -96,6 +96,8 @@ private:
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponents_;
     int passDepth_ = 0;  // > 0 while a pass walks a list: removal leaves a hole, filled at the end
+    bool listsHaveHoles_ = false;  // a component left a pass list since the last compaction
+    void compactLists();
 };
 
 }  // namespace pw
