@@ -27,6 +27,21 @@ void AdvertisingLayer::debugLog(const std::string& text) const {
     else if (!disableDebugLogs) engine().log().info(text);
 }
 
+void AdvertisingLayer::validate(Validator& v) const {
+    if (rewardedDelay < 0) v.error("rewardedDelay must be 0 or more seconds");
+    if (!loadingScreen) return;
+    if (!loadingScreenOf(*loadingScreen))
+        v.error("loadingScreen " + loadingScreen->path() + " carries no advert loading screen (LoadingAds)");
+    if (loadingScreen->parent() != &gameObject())
+        v.warning("loadingScreen is not a child of the layer's object, so it does not survive scene loads with it");
+}
+
+AdvertLoadingScreen* AdvertisingLayer::loadingScreenOf(const GameObject& o) {
+    for (auto& c : o.components())
+        if (auto* s = dynamic_cast<AdvertLoadingScreen*>(c.get())) return s;
+    return nullptr;
+}
+
 void AdvertisingLayer::onCreate() {
     if (instance && instance.get() != this) {
         duplicate_ = true;
@@ -80,9 +95,7 @@ void AdvertisingLayer::showRewarded(std::function<void()> onEarned) {
 
 void AdvertisingLayer::showInterstitialBehindLoadingScreen(std::function<void()> notify, bool isTimeScaled) {
     GameObject& screen = loadingScreen.require();
-    AdvertLoadingScreen* s = nullptr;
-    for (auto& c : screen.components())
-        if ((s = dynamic_cast<AdvertLoadingScreen*>(c.get()))) break;
+    AdvertLoadingScreen* s = loadingScreenOf(screen);
     if (!s) throw EngineError(screen.path() + " carries no advert loading screen");
     s->prepare(std::move(notify), isTimeScaled);
     screen.setActive(true);

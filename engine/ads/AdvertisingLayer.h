@@ -15,6 +15,8 @@
 
 namespace pw {
 
+class Validator;
+
 // An overlay the layer shows while it brings up an interstitial. The game's advert loading screen
 // implements it; the layer hands it the after-loading callback and the time-scale flag, then shows it.
 class AdvertLoadingScreen {
@@ -54,8 +56,10 @@ public:
             .op("HideSmallBanner", &AdvertisingLayer::hideSmallBanner)
             .op("ShowMediumBanner", &AdvertisingLayer::showMediumBannerAt)
             .op("HideMediumBanner", &AdvertisingLayer::hideMediumBanner)
-            .op("ShowLoadingInterstitial", &AdvertisingLayer::showLoadingInterstitial);
+            .op("ShowLoadingInterstitial", &AdvertisingLayer::showLoadingInterstitial)
+            .validate(&AdvertisingLayer::validate);
     }
+    void validate(Validator& v) const;
 
     void onCreate() override;
     void onUpdate() override;
@@ -83,6 +87,7 @@ private:
         std::function<void()> onEarned;
     };
 
+    static AdvertLoadingScreen* loadingScreenOf(const GameObject& o);
     void showMediumBannerAt(int position) { showMediumBanner(static_cast<AdPosition>(position)); }
     void showLoadingInterstitial(bool isTimeScaled) { showInterstitialBehindLoadingScreen({}, isTimeScaled); }
     void debugLog(const std::string& text) const;

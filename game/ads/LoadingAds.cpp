@@ -9,7 +9,12 @@ std::function<void()> LoadingAds::Notify;
 void LoadingAds::describe(Describe<LoadingAds>& d) {
     d.field("handler", &LoadingAds::handler)
         .field("IsTimeScaled", &LoadingAds::IsTimeScaled)
-        .op("HideScreen", &LoadingAds::HideScreen);
+        .op("HideScreen", &LoadingAds::HideScreen)
+        .validate(&LoadingAds::validate);
+}
+
+void LoadingAds::validate(Validator& v) const {
+    if (!handler) v.error("handler is not set: the screen would stay up, with no interstitial and no callback");
 }
 
 void LoadingAds::prepare(std::function<void()> notify, bool isTimeScaled) {

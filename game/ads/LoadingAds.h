@@ -24,6 +24,7 @@ public:
     bool IsTimeScaled = false;
 
     static void describe(Describe<LoadingAds>& d);
+    void validate(Validator& v) const;
     void onEnable() override;
     void prepare(std::function<void()> notify, bool isTimeScaled) override;
 

@@ -40,6 +40,20 @@ void LoadingPanel::onUpdate() {
     }
 }
 
+void LoadingPanel::validate(Validator& v) const {
+    if (!filBar) v.error("filBar is not set: the panel needs its fill bar (an Image)");
+    if (const std::string* scene = target()) {
+        if (scene->empty()) v.error("no scene named: the panel would load nothing when its bar is full");
+        else if (engine().content().sceneIndex(*scene) < 0)
+            v.error("\"" + *scene + "\" is not a scene of the build (content/build.json)");
+    }
+}
+
+void FakeLoadingScreen::validate(Validator& v) const {
+    LoadingPanel::validate(v);
+    if (!Screen) v.error("Screen is not set: the panel would show nothing when its bar is full");
+}
+
 void FakeLoading::describe(Describe<FakeLoading>& d) {
     describeShared<FakeLoading>(d);
     d.field("SceneName", &FakeLoading::SceneName);
@@ -60,7 +74,7 @@ void SplshScript::whenFull() { engine().loadScene(SceneName); }
 
 void FakeLoadingScreen::describe(Describe<FakeLoadingScreen>& d) {
     describeShared<FakeLoadingScreen>(d);
-    d.field("Screen", &FakeLoadingScreen::Screen);
+    d.field("Screen", &FakeLoadingScreen::Screen).validate(&FakeLoadingScreen::validate);
 }
 void FakeLoadingScreen::whenFull() { Screen->setActive(true); }
 

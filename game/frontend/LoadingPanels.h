@@ -28,12 +28,16 @@ public:
 
     void onEnable() override;
     void onUpdate() override;
+    void validate(Validator& v) const;
 
 protected:
     template <class T, class D>
     static void describeShared(D& d) {
         d.field("filBar", &T::filBar).field("medium", &T::medium).field("oneTime", &T::oneTime);
+        d.validate(&T::validate);
     }
+    // The scene a named panel loads; checked against the build by `parkway validate`.
+    virtual const std::string* target() const { return nullptr; }
     // Bar units per second of game time.
     virtual float rate() const = 0;
     // Whether the panel swaps small banner 1 for the medium banner while it fills.
@@ -47,6 +51,7 @@ public:
     static void describe(Describe<FakeLoading>& d);
 
 protected:
+    const std::string* target() const override { return &SceneName; }
     float rate() const override { return 0.2f; }
     bool switchesBanners() const override { return true; }
     void whenFull() override;
@@ -59,6 +64,7 @@ public:
     static void describe(Describe<fakeLoading>& d);
 
 protected:
+    const std::string* target() const override { return &sceneName; }
     float rate() const override { return 0.2f; }
     bool switchesBanners() const override { return true; }
     void whenFull() override;
@@ -70,6 +76,7 @@ public:
     static void describe(Describe<SplshScript>& d);
 
 protected:
+    const std::string* target() const override { return &SceneName; }
     float rate() const override { return 0.1f; }
     bool switchesBanners() const override { return false; }
     void whenFull() override;
@@ -79,6 +86,7 @@ class FakeLoadingScreen final : public LoadingPanel {
 public:
     Ref<GameObject> Screen;
     static void describe(Describe<FakeLoadingScreen>& d);
+    void validate(Validator& v) const;
 
 protected:
     float rate() const override { return 0.2f; }

@@ -110,7 +110,10 @@ void PlayerSelectionScript::PlayerSound() {
     else if (index == 1) audioSource->playOneShot(LoveSound);
 }
 
+// The arrows are hidden at the ends, so these never leave 0..last from the screen; called past an end
+// (a binding or a session) they do nothing rather than leave `index` outside the list.
 void PlayerSelectionScript::Rightbtn() {
+    if (index >= static_cast<int>(Players.size()) - 1) return;
     Left->setActive(true);
     ++index;
     PlayerSound();
@@ -121,6 +124,7 @@ void PlayerSelectionScript::Rightbtn() {
 }
 
 void PlayerSelectionScript::Leftbtn() {
+    if (index <= 0) return;
     if (index == 1) Left->setActive(false);
     at(Players, index - 1, "Players").PlayerObject->setActive(true);
     at(Players, index, "Players").PlayerObject->setActive(false);

@@ -85,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Placements, BannerPairing,
                          ::testing::Values(PairingCase{"ShowBigBanner", false, false, true, false},
                                            PairingCase{"ShowBigBanner", true, true, true, false},
                                            PairingCase{"ShowOnly", false, false, false, true},
-                                           PairingCase{"ShowOnly", true, false, false, true}));
+                                           PairingCase{"ShowOnly", true, false, false, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.component) + (info.param.small1Before ? "FromSmall" : "FromNone");
+                         });
 
 TEST(ShowBigBanner, UnloadingItsSceneSwapsTheBannersBack) {
     test::TestEngine t;

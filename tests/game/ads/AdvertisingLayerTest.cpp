@@ -54,7 +54,10 @@ TEST_P(RewardedAdvert, EndsAfterTheDelayEvenAtTimeScaleZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, RewardedAdvert,
-                         ::testing::Values(RewardCase{"", true}, RewardCase{"earn", true}, RewardCase{"skip", false}));
+                         ::testing::Values(RewardCase{"", true}, RewardCase{"earn", true}, RewardCase{"skip", false}),
+                         [](const auto& info) {
+                             return *info.param.session ? std::string(info.param.session) : std::string("Unsaid");
+                         });
 
 TEST(AdvertisingLayer, RewardedFormatsAlternateAndASkipHoldsForOneAdvertOnly) {
     test::TestEngine t;

@@ -36,7 +36,11 @@ TEST_P(MenuStart, OpensOnTheRewardWindowOnlyWhenARewardWaits) {
 
 INSTANTIATE_TEST_SUITE_P(RewardPanelKey, MenuStart,
                          ::testing::Values(PanelCase{-1, false}, PanelCase{0, false}, PanelCase{1, true},
-                                           PanelCase{7, true}));
+                                           PanelCase{7, true}),
+                         [](const auto& info) {
+                             int v = info.param.rewardPanel;
+                             return v < 0 ? std::string("Absent") : "Value" + std::to_string(v);
+                         });
 
 TEST(MainScript, TheVideoPaysFiveHundredPerEarnedRewardAndNothingWhenClosedEarly) {
     test::TestEngine t;

@@ -100,7 +100,8 @@ TEST_P(Purchase, AtThePriceSucceedsAndOneCoinShortChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Balance, Purchase,
                          ::testing::Values(PurchaseCase{500, true}, PurchaseCase{499, false}, PurchaseCase{501, true},
-                                           PurchaseCase{0, false}));
+                                           PurchaseCase{0, false}),
+                         [](const auto& info) { return "Coins" + std::to_string(info.param.balance); });
 
 TEST_F(Selection, ABoughtVehicleStaysOwnedOnTheNextVisit) {
     t->store().setInt("Coin", 1300);
@@ -152,6 +153,19 @@ TEST_F(Selection, BrowsingHidesTheArrowsAtTheEndsAndPlaysTheFirstTwoVehiclesSoun
     }
     EXPECT_EQ(t.count("sound", "love on UI"), 2);
     EXPECT_EQ(t.count("sound", "hello on UI"), 2);
+}
+
+TEST_F(Selection, BrowsingPastAnEndChangesNothing) {
+    open();
+    screen().Leftbtn();
+    EXPECT_EQ(screen().index, 0);
+    EXPECT_TRUE(shown("Cars/Car0"));
+    browseTo(3);
+    screen().Rightbtn();
+    EXPECT_EQ(screen().index, 3);
+    EXPECT_TRUE(shown("Cars/Car3"));
+    t.frames(2);
+    EXPECT_EQ(t.count("log", "error"), 0);
 }
 
 TEST_F(Selection, StatBarsCloseThirtyPercentOfTheGapEachFrame) {
