@@ -1,5 +1,7 @@
 #pragma once
 // An empty component kept so that scenes naming it load: no fields, no behaviour.
+//
+// Store keys: none.
 #include "engine/core/Component.h"
 
 namespace pw {

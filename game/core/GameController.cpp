@@ -1,0 +1,359 @@
+#include "game/core/GameController.h"
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Describe.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/SaveData.h"
+#include "game/core/StoreKeys.h"
+#include "game/frontend/LevelSelectionScript.h"
+
+namespace pw {
+
+PW_COMPONENT(GameController);
+
+namespace {
+// At least two digits, the sign before them: 5 -> "05", 100 -> "100", -1 -> "-01".
+std::string twoDigits(int v) {
+    std::string digits = std::to_string(v < 0 ? -static_cast<long long>(v) : v);
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    return v < 0 ? "-" + digits : digits;
+}
+
+void addCoins(int amount) {
+    Store& store = engine().store();
+    store.setInt(keys::kCoin, store.getInt(keys::kCoin, 0) + amount);
+}
+
+void showPointer() {
+    engine().app().setPointerVisible(true);
+    engine().app().setPointerLocked(false);
+}
+
+// Ship levels played with a vehicle, and those played without one.
+bool shipLevelWithVehicle(int s) { return s < 2 || s == 3 || s == 4 || s == 6 || s == 7 || s == 9; }
+bool shipLevelOnFoot(int s) { return s == 2 || s == 5 || s == 8; }
+}  // namespace
+
+void GameController::describe(Describe<GameController>& d) {
+    d.field("PreviousScene", &GameController::PreviousScene)
+        .field("MainMenu", &GameController::MainMenu)
+        .field("players", &GameController::players)
+        .field("playerFor1", &GameController::playerFor1)
+        .field("playableLevels", &GameController::playableLevels)
+        .field("levels", &GameController::levels)
+        .field("levelsShip", &GameController::levelsShip)
+        .field("levelsHeleped", &GameController::levelsHeleped)
+        .field("Game_Elements", &GameController::Game_Elements)
+        .field("LevelCompleteEvent", &GameController::LevelCompleteEvent)
+        .field("LevelFailedEvent", &GameController::LevelFailedEvent)
+        .field("LevelStartEvent", &GameController::LevelStartEvent)
+        .field("minutes", &GameController::minutes)
+        .field("seconds", &GameController::seconds)
+        .field("time", &GameController::time)
+        .field("isTimerEnabled", &GameController::isTimerEnabled)
+        .field("TimerPaused", &GameController::TimerPaused)
+        .field("LevelTime", &GameController::LevelTime)
+        .field("hornSound", &GameController::hornSound)
+        .field("waterSplashParticles", &GameController::waterSplashParticles)
+        .field("allPlayers", &GameController::allPlayers)
+        .field("characterController", &GameController::characterController)
+        .field("carController", &GameController::carController)
+        .field("MiniMap", &GameController::MiniMap)
+        .field("enterTruckBtn", &GameController::enterTruckBtn)
+        .field("fading", &GameController::fading)
+        .field("fadeInOut", &GameController::fadeInOut)
+        .field("PopUpWhenMeetRobert", &GameController::PopUpWhenMeetRobert)
+        .field("PopUpWhenMeetRobertText", &GameController::PopUpWhenMeetRobertText)
+        .field("OkBtn", &GameController::OkBtn)
+        .field("Coin_Check", &GameController::Coin_Check)
+        .field("characterPlayer", &GameController::characterPlayer)
+        .field("LoadingFake", &GameController::LoadingFake)
+        .field("env", &GameController::env)
+        .field("FollowCamera", &GameController::FollowCamera)
+        .field("Activeplayer", &GameController::Activeplayer)
+        .field("levelID", &GameController::levelID)
+        .field("oneTime", &GameController::oneTime)
+        .op("levelCompleted", &GameController::levelCompleted)
+        .op("levelFail", &GameController::levelFail)
+        .op("NextBtn", &GameController::NextBtn)
+        .op("restart", &GameController::restart)
+        .op("mainMenu", &GameController::mainMenu)
+        .op("gamePause", &GameController::gamePause)
+        .op("resume", &GameController::resume)
+        .op("doubleTheReward", &GameController::doubleTheReward)
+        .op("doubleRewardBtn", &GameController::doubleRewardBtn)
+        .op("hornPlay", &GameController::hornPlay)
+        .op("hornStop", &GameController::hornStop)
+        .op("ButtonSound", &GameController::ButtonSound)
+        .op("ActivePlayerShip", &GameController::ActivePlayerShip)
+        .op("checkLevelReward", &GameController::checkLevelReward)
+        .op("GameTimer", &GameController::GameTimer)
+        .op("checkModeStats", &GameController::checkModeStats)
+        .op("ActiveLevel", &GameController::ActiveLevel)
+        .op("ActivePlayer", &GameController::ActivePlayer)
+        .op("DelayLevel1cutScene", &GameController::DelayLevel1cutScene)
+        .op("CP", &GameController::CP)
+        .validate(&GameController::validate);
+}
+
+void GameController::validate(Validator& v) const {
+    if (static_cast<int>(levels.size()) < playableLevels)
+        v.error("playableLevels is " + std::to_string(playableLevels) + " but levels has only " +
+                std::to_string(levels.size()) + " records: the next-level step would choose a missing level");
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (!levels[i].LevelObject) v.warning("levels[" + std::to_string(i) + "].LevelObject is not set");
+        if (!levels[i].SpawnPoint) v.warning("levels[" + std::to_string(i) + "].SpawnPoint is not set");
+    }
+    if (players.empty()) v.warning("players is empty: no vehicle can be placed");
+    for (size_t i = 0; i < players.size(); ++i)
+        if (!players[i]) v.warning("players[" + std::to_string(i) + "] is not set");
+    const Game_Dialogues& g = Game_Elements;
+    if (!g.levelCompleteText || !g.LevelComplete || !g.levelFailedText || !g.LevelFailed)
+        v.warning("Game_Elements needs the complete and failed banners and panels");
+    if (!g.LoadingScreen) v.warning("Game_Elements.LoadingScreen (reload for next level and restart) is not set");
+    if (!LoadingFake) v.warning("LoadingFake (the panel to the main menu) is not set");
+    if (isTimerEnabled) {
+        if (!g.Timer_txt) v.warning("the countdown is enabled but Game_Elements.Timer_txt is not set");
+        // A fractional time never reaches 0 exactly after whole-second steps: the level never fails by time.
+        if (LevelTime != static_cast<float>(static_cast<int>(LevelTime)) || LevelTime < 1)
+            v.warning("LevelTime must be a whole number of seconds, at least 1");
+    }
+}
+
+Level_Data& GameController::currentLevelData() { return at(levels, SaveData::instance.CurrentLevel, "levels"); }
+
+void GameController::onCreate() {
+    instance = this;
+    env->setActive(true);
+    checkModeStats();
+}
+
+void GameController::checkModeStats() {
+    engine().analytics().logEvent("Mode " + std::to_string(engine().store().getInt(keys::kMode, 0)));
+}
+
+void GameController::onStart() {
+    showPointer();
+    ActiveLevel();
+    ActivePlayer();
+    Game_Elements.Timer->setActive(false);
+    LevelStartEvent.invoke();  // a listener may show the countdown panel again
+    if (isTimerEnabled) invokeRepeating("GameTimer", 0, 1);
+    if (SoundManager::instance) {
+        SoundManager::instance->playGamePlaySound();
+        SoundManager::instance->gamePlay = true;
+    }
+    Game_Elements.fuelBar->setFillAmount(1);
+    engine().time().setTimeScale(1);
+    engine().analytics().logEvent("GameController");
+}
+
+void GameController::ActiveLevel() {
+    // The screen's mode, not "playMode": the two can differ.
+    int modeId = LevelSelectionScript::instance->ModeId;
+    if (modeId != 1) return;
+    engine().log().info("Mode Id is  :" + std::to_string(modeId));
+    for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+        GameObject& root = *levels[static_cast<size_t>(i)].LevelObject;
+        if (i == SaveData::instance.CurrentLevel) {
+            root.setActive(true);
+            levelID = i;
+        } else {
+            engine().world().destroy(root);
+        }
+    }
+    engine().time().setTimeScale(1);
+    engine().audio().setPaused(false);
+}
+
+void GameController::ActivePlayer() {
+    int mode = SaveData::instance.ModeID();
+    if (mode != 1 && mode != 2) return;
+    allPlayers->setActive(true);
+    for (int i = 0; i < static_cast<int>(players.size()); ++i) {
+        GameObject& vehicle = *players[static_cast<size_t>(i)];
+        if (i == SaveData::instance.CurrentPlayer) {
+            vehicle.setActive(true);
+            SetPlayerPosition(&vehicle, currentLevelData().SpawnPoint);
+            Activeplayer = &vehicle;
+        } else {
+            engine().world().destroy(vehicle);
+        }
+    }
+}
+
+void GameController::ActivePlayerShip() {
+    if (SaveData::instance.ModeID() != 5) return;
+    int s = SaveData::instance.CurrentLevelShip;
+    if (shipLevelWithVehicle(s)) {
+        allPlayers->setActive(true);
+        for (int i = 0; i < static_cast<int>(players.size()); ++i) {
+            GameObject& vehicle = *players[static_cast<size_t>(i)];
+            if (i == SaveData::instance.finalPlayer()) {
+                vehicle.setActive(true);
+                Activeplayer = &vehicle;
+                SetPlayerPosition(&vehicle, at(levelsShip, s, "levelsShip").SpawnPoint);
+            } else {
+                engine().world().destroy(vehicle);
+            }
+        }
+    } else if (shipLevelOnFoot(s)) {
+        engine().log().info("Current Level" + std::to_string(s));
+        FollowCamera->setActive(false);
+        allPlayers->setActive(false);
+    }
+}
+
+void GameController::SetPlayerPosition(Ref<GameObject> player, Ref<GameObject> Position) {
+    player->transform().setPosition(Position->transform().position());
+    player->transform().setRotation(Position->transform().rotation());
+}
+
+void GameController::GameTimer() {
+    if (phase_ != LevelPhase::Playing || TimerPaused) return;
+    if (LevelTime >= 0) LevelTime -= 1;
+    int t = static_cast<int>(LevelTime);  // truncates toward zero; so do / and % below
+    minutes = t / 60;
+    seconds = t % 60;
+    time = twoDigits(minutes) + ":" + twoDigits(seconds);
+    Text& text = *Game_Elements.Timer_txt;
+    text.text = time;
+    if (LevelTime > 0 && LevelTime <= 15) {
+        text.color = Color::red();  // never set back
+        return;
+    }
+    if (LevelTime == 0 && beginEnding(LevelPhase::Failing)) showFailure();
+}
+
+bool GameController::beginEnding(LevelPhase next) {
+    if (phase_ != LevelPhase::Playing) {
+        engine().log().info("Level already ended");
+        return false;
+    }
+    phase_ = next;
+    cancelInvoke("GameTimer");
+    return true;
+}
+
+void GameController::levelFail() {
+    if (beginEnding(LevelPhase::Failing)) showFailure();
+}
+
+void GameController::showFailure() {
+    Game_Elements.levelFailedText->setActive(true);
+    LevelFailedEvent.invoke();
+    start(failLater(), "failLater");
+}
+
+Routine GameController::failLater() {
+    co_await pw::seconds(1);
+    Game_Elements.levelFailedText->setActive(false);
+    Game_Elements.LevelFailed->setActive(true);
+    phase_ = LevelPhase::Failed;
+    engine().analytics().logEvent("Level Failed");
+}
+
+void GameController::levelCompleted() {
+    if (!beginEnding(LevelPhase::Completing)) return;
+    Store& store = engine().store();
+    int n = SaveData::instance.CurrentLevel;
+    engine().log().info("Current Level :" + std::to_string(n));
+    engine().log().info("Current Level :" + std::to_string(store.getInt(keys::numberedKey(keys::kLevelPrefix, n), 0)));
+    store.setInt(keys::numberedKey(keys::kLevelPrefix, n + 1), 1);
+    showPointer();
+    checkLevelReward();
+    Game_Elements.levelCompleteText->setActive(true);
+    start(completeLater(), "completeLater");
+}
+
+void GameController::checkLevelReward() {
+    // Whatever the play mode, the reward is the levels record of CurrentLevel.
+    Level_Data& r = currentLevelData();
+    if (r.isRewardBase && r.coinReward >= 1) {
+        Game_Elements.levelCompleteReward->text = std::to_string(r.coinReward);
+        addCoins(r.coinReward);
+    } else if (r.isRewardBase) {
+        Game_Elements.gameCompleteRewardCoinsObj->setActive(false);
+    } else {
+        Game_Elements.gameCompleteRewardCoinsObj->setActive(false);
+        Game_Elements.doubleRewardBtn->setActive(false);
+    }
+}
+
+Routine GameController::completeLater() {
+    co_await pw::seconds(3);
+    Game_Elements.levelCompleteText->setActive(false);
+    Game_Elements.LevelComplete->setActive(true);
+    phase_ = LevelPhase::Complete;
+    engine().time().setTimeScale(0);
+}
+
+void GameController::doubleTheReward() {
+    Level_Data& r = currentLevelData();
+    r.coinReward *= 2;
+    Game_Elements.levelCompleteReward->text = std::to_string(r.coinReward);
+    // The extra reaches the balance the player sees and spends.
+    addCoins(r.coinReward / 2);
+    Game_Elements.doubleRewardBtn->setActive(false);
+}
+
+void GameController::clickThroughInstance() {
+    if (SoundManager::instance) SoundManager::instance->onButtonClickSound();
+}
+
+void GameController::NextBtn() {
+    engine().time().setTimeScale(1);
+    SaveData& save = SaveData::instance;
+    // After the last playable level comes a random one, never the last itself.
+    auto advance = [&](int& level, bool boundAllows) {
+        clickThroughInstance();
+        if (level < playableLevels - 1 && boundAllows) ++level;
+        else level = engine().random().range(0, playableLevels - 1);
+        Game_Elements.LoadingScreen->setActive(true);
+    };
+    if (save.ModeID() == 1) advance(save.CurrentLevel, true);
+    if (save.ModeID() == 5) advance(save.CurrentLevelShip, save.Levelship() < playableLevels);
+    if (save.ModeID() == 6) advance(save.CurrentLevelHeleped, save.Levelstory() < playableLevels);
+}
+
+void GameController::restart() {
+    engine().time().setTimeScale(1);
+    clickThroughInstance();
+    Game_Elements.LoadingScreen->setActive(true);
+}
+
+void GameController::mainMenu() {
+    engine().time().setTimeScale(1);
+    clickThroughInstance();
+    LoadingFake->setActive(true);
+}
+
+void GameController::gamePause() {
+    Game_Elements.PauseMenu->setActive(true);
+    engine().time().setTimeScale(0);
+}
+
+void GameController::resume() {
+    engine().time().setTimeScale(1);
+    Game_Elements.PauseMenu->setActive(false);
+}
+
+void GameController::hornPlay() {
+    engine().log().error("playe");
+    hornSound->play();
+}
+
+void GameController::hornStop() { hornSound->stop(); }
+
+void GameController::ButtonSound() {
+    if (auto* sound = engine().world().findFirst<SoundManager>()) sound->onButtonClickSound();
+}
+
+void GameController::DelayLevel1cutScene() { start(delayLevel1cutScene(), "DelayLevel1cutScene"); }
+
+Routine GameController::delayLevel1cutScene() {
+    co_await pw::seconds(20);
+    characterController->setActive(true);
+}
+
+}  // namespace pw

@@ -1,0 +1,123 @@
+// The sound manager: one registered manager across scene loads, duplicates removed at the end of their
+// first frame without touching the music, a gameplay-only manager that dies with its scene, and clicks
+// that overlap.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/audio/SoundManager.h"
+#include "game/audio/ZP_SoundManager.h"
+#include "tests/support/TestEngine.h"
+
+namespace pw {
+namespace {
+
+using test::TestEngine;
+
+// A scene with a manager of the given type under the given name, its two music objects and a source for
+// the clicks. Music sources do not start by themselves: the manager starts them.
+std::string managerScene(const std::string& type, const std::string& name, bool gamePlay) {
+    return R"({"objects":[{"name":")" + name + R"(","components":[{"type":")" + type +
+           R"(","buttonMainSound":"click","soundSource":")" + name + R"(","mainMenuSound":")" + name +
+           R"(/Menu","gamePlaySound":")" + name + R"(/Game","gamePlay":)" + (gamePlay ? "true" : "false") +
+           R"(},{"type":"AudioSource","playOnAwake":false}],
+        "children":[
+          {"name":"Menu","active":false,"components":[{"type":"AudioSource","clip":"menu_music","loop":true,"playOnAwake":false}]},
+          {"name":"Game","active":false,"components":[{"type":"AudioSource","clip":"gameplay_music","loop":true,"playOnAwake":false}]}]},
+      {"name":"Label","components":[{"type":"Text"}]}]})";
+}
+
+class SoundManagerTest : public testing::Test {
+protected:
+    SoundManagerTest() {
+        t->content().addClip("menu_music", 60);
+        t->content().addClip("gameplay_music", 90);
+        t->content().addClip("horn", 1);
+        SoundManager::instance.reset();
+        ZP_SoundManager::instance.reset();
+    }
+    bool active(const std::string& path) { return t.exists(path) && t.object(path).activeInHierarchy(); }
+    TestEngine t;
+};
+
+TEST_F(SoundManagerTest, FirstManagerRegistersPlaysMenuMusicAndSurvivesLoads) {
+    t.load("Menu", managerScene("SoundManager", "Sound", false));
+    t.frames(1);
+    SoundManager* first = SoundManager::instance.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(t.count("sound", "menu_music on Sound/Menu"), 1);
+    EXPECT_TRUE(active("Sound/Menu"));
+    EXPECT_FALSE(active("Sound/Game"));
+
+    // A level starts: the controller switches the music; then the menu scene is entered again.
+    first->playGamePlaySound();
+    EXPECT_FALSE(active("Sound/Menu"));
+    EXPECT_TRUE(active("Sound/Game"));
+    t.load("Level", R"({"objects":[{"name":"Road"}]})");
+    t.frames(1);
+    EXPECT_EQ(SoundManager::instance.get(), first);
+    t.load("Menu", managerScene("SoundManager", "Sound", false));
+    t.frames(1);
+
+    EXPECT_EQ(SoundManager::instance.get(), first);
+    EXPECT_EQ(t->world().findAll<SoundManager>().size(), 1u) << "the duplicate is gone at the end of its frame";
+    EXPECT_EQ(t.count("sound", "menu_music"), 1) << "the duplicate neither restarts nor stops the music";
+    EXPECT_EQ(t.count("sound", "gameplay_music"), 1);
+    EXPECT_TRUE(first->gamePlaySound->activeInHierarchy());
+    EXPECT_TRUE(first->gamePlaySound->getComponent<AudioSource>()->isPlaying());
+}
+
+TEST_F(SoundManagerTest, GameplayOnlyManagerDiesWithItsSceneAndTheNextOneRegisters) {
+    t.load("Level", managerScene("SoundManager", "LevelSound", true));
+    t.frames(1);
+    ASSERT_TRUE(SoundManager::instance);
+    EXPECT_EQ(t.count("sound", "menu_music on LevelSound/Menu"), 1);
+
+    t.load("Menu", managerScene("SoundManager", "MenuSound", false));
+    t.frames(1);
+    ASSERT_TRUE(SoundManager::instance);
+    EXPECT_EQ(SoundManager::instance->gameObject().name(), "MenuSound");
+    EXPECT_FALSE(t.exists("LevelSound"));
+    EXPECT_EQ(t.count("sound", "menu_music on MenuSound/Menu"), 1);
+}
+
+TEST_F(SoundManagerTest, EverySwitchToGameplayRestartsItsMusic) {
+    t.load("Menu", managerScene("SoundManager", "Sound", false));
+    t.frames(1);
+    SoundManager::instance->playGamePlaySound();
+    t.frames(1);
+    SoundManager::instance->playGamePlaySound();
+    EXPECT_EQ(t.count("sound", "gameplay_music on Sound/Game"), 2);
+    EXPECT_FALSE(active("Sound/Menu"));
+}
+
+TEST_F(SoundManagerTest, ClicksOverlapAsOneShots) {
+    t.load("Menu", managerScene("SoundManager", "Sound", false));
+    t.frames(1);
+    SoundManager::instance->onButtonClickSound();
+    SoundManager::instance->onButtonClickSound();
+    EXPECT_EQ(t.count("sound", "click on Sound (one-shot)"), 2);
+}
+
+TEST_F(SoundManagerTest, TwinKeepsItsOwnInstanceAndPlaysTheClipItIsGiven) {
+    t.load("Menu", managerScene("SoundManager", "Sound", false));
+    t.load("Other", managerScene("ZP_SoundManager", "Twin", false));
+    t.frames(1);
+    ASSERT_TRUE(SoundManager::instance);
+    ASSERT_TRUE(ZP_SoundManager::instance) << "a SoundManager does not make the twin a duplicate";
+    ZP_SoundManager::instance->onButtonClickSound(t->content().clip("horn"));
+    EXPECT_EQ(t.count("sound", "horn on Twin (one-shot)"), 1);
+}
+
+TEST_F(SoundManagerTest, MissingMusicObjectStopsTheSwitchAfterTheStepsDone) {
+    std::string scene = managerScene("SoundManager", "Sound", false);
+    scene.replace(scene.find("\"Sound/Game\""), 12, "\"\"");
+    t.load("Menu", scene);
+    t.frames(1);
+    EXPECT_TRUE(active("Sound/Menu")) << "the menu music object was shown before the missing one was needed";
+    EXPECT_EQ(t.count("sound", "menu_music"), 0);
+    EXPECT_TRUE(t.logged("error: Sound:SoundManager onStart"));
+}
+
+}  // namespace
+}  // namespace pw

@@ -1,0 +1,221 @@
+// The level triggers through real trigger entries and collisions: a probe body with a rigid body and a
+// solid box is put into and out of each volume as the session's `move` does, and the physics steps
+// report what it entered.
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/vehicle/VehicleController.h"
+#include "game/core/LevelTriggers.h"
+#include "tests/game/core/GameplaySceneFixture.h"
+
+namespace pw::test {
+namespace {
+
+const Vec3 kAway{0, 0, -100};
+
+json probe(const std::string& tag, json extraComponents = json::array()) {
+    json components = {{{"type", "Rigidbody"}, {"useGravity", false}}, {{"type", "BoxCollider"}, {"size", {1, 1, 1}}}};
+    for (auto& c : extraComponents) components.push_back(c);
+    return {{"name", "Probe"}, {"tag", tag}, {"position", {kAway.x, kAway.y, kAway.z}}, {"components", components}};
+}
+
+json volume(const std::string& name, Vec3 at, json components, json children = json::array(), std::string tag = "Untagged") {
+    components.push_back({{"type", "BoxCollider"}, {"size", {2, 2, 2}}, {"isTrigger", true}});
+    return {{"name", name}, {"tag", tag}, {"position", {at.x, at.y, at.z}}, {"components", components}, {"children", children}};
+}
+
+class TriggersTest : public GameplayTest {
+protected:
+    void moveProbe(Vec3 to) {
+        t.object("Probe").transform().setPosition(to);
+        t.frames(3);  // at least one physics step
+    }
+    // Into the volume and out again.
+    void passThrough(Vec3 at) {
+        moveProbe(at);
+        moveProbe(kAway);
+    }
+    int rootsNamed(const std::string& name) {
+        int n = 0;
+        for (auto& r : t->world().sceneRoots())
+            if (r->name() == name && !r->destroying()) ++n;
+        return n;
+    }
+};
+
+const Vec3 kCoinAt{20, 0, 0};
+
+TEST_F(TriggersTest, CoinPaysFiftyToTheShownBalanceOnEveryPlayerEntry) {
+    struct Row {
+        const char* tag;
+        int coinAfterTwoPasses;
+    } rows[] = {{"Player", 110}, {"PlayerTruck", 10}, {"player", 10}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tag);
+        t->store().setInt("Coin", 10);
+        play(controllerFields(), 4,
+             {probe(r.tag), volume("Coin", kCoinAt, {{{"type", "Coin"}, {"Partical", "Coin/Effect"}, {"MainPartical", "Coin/Look"}}},
+                                  {{{"name", "Effect"}, {"active", false}}, {{"name", "Look"}}})});
+        passThrough(kCoinAt);
+        passThrough(kCoinAt);
+        EXPECT_EQ(coin(), r.coinAfterTwoPasses);
+        EXPECT_EQ(t->store().getInt("coins"), 0);
+        bool taken = r.coinAfterTwoPasses > 10;
+        EXPECT_EQ(shown("Coin/Effect"), taken);
+        EXPECT_EQ(shown("Coin/Look"), !taken);
+    }
+}
+
+json checkpointChildren(int emoji) {
+    json c = {{{"name", "Before"}}, {{"name", "After"}, {"active", false}}};
+    for (int i = 0; i < emoji; ++i) c.push_back({{"name", "Emoji" + std::to_string(i)}, {"active", false}});
+    return c;
+}
+
+TEST_F(TriggersTest, EmojiCheckpointReactsToTheTruckOnly) {
+    t->content().addClip("cheer", 1);
+    t->content().addClip("bell", 1);
+    json cp = {{{"type", "NewCheckPoint"}, {"Checkpoint1", "CP/Before"}, {"Checkpoint2", "CP/After"}, {"audioSource", "CP"},
+                {"audioclip", {"cheer", "bell"}}, {"Emoji", {"CP/Emoji0", "CP/Emoji1", "CP/Emoji2", "CP/Emoji3"}}},
+               {{"type", "AudioSource"}, {"playOnAwake", false}}};
+    play(controllerFields(), 4, {probe("Player"), volume("CP", kCoinAt, cp, checkpointChildren(4))});
+    passThrough(kCoinAt);
+    EXPECT_TRUE(shown("CP/Before")) << "a car is not a truck";
+    EXPECT_EQ(t.count("sound", "on CP"), 0);
+
+    t->world().find("Probe")->setTag("PlayerTruck");
+    moveProbe(kCoinAt);
+    EXPECT_FALSE(shown("CP/Before"));
+    EXPECT_TRUE(shown("CP/After"));
+    auto& checkpoint = t.component<NewCheckPoint>("CP");
+    int shownEmoji = 0;
+    for (int i = 0; i < 4; ++i) shownEmoji += shown("CP/Emoji" + std::to_string(i)) ? 1 : 0;
+    EXPECT_EQ(shownEmoji, 1);
+    EXPECT_TRUE(shown("CP/Emoji" + std::to_string(checkpoint.EmojiNum)));
+    EXPECT_EQ(t.count("sound", "on CP (one-shot)"), 1);
+    EXPECT_EQ(t.count("sound", checkpoint.audioclipNum == 0 ? "cheer on CP" : "bell on CP"), 1);
+}
+
+TEST_F(TriggersTest, CheckpointPlaysOneOfTheFirstThreeClipsOnEachPlayerEntry) {
+    for (const char* c : {"a", "b", "c", "never"}) t->content().addClip(c, 1);
+    json cp = {{{"type", "NewCheckPoint1"}, {"Checkpoint1", "CP/Before"}, {"Checkpoint2", "CP/After"}, {"audioSource", "CP"},
+                {"audioclip", {"a", "b", "c", "never"}}},
+               {{"type", "AudioSource"}, {"playOnAwake", false}}};
+    play(controllerFields(), 4, {probe("Player"), volume("CP", kCoinAt, cp, checkpointChildren(0))});
+    for (int i = 0; i < 30; ++i) passThrough(kCoinAt);
+    EXPECT_FALSE(shown("CP/Before"));
+    EXPECT_TRUE(shown("CP/After"));
+    EXPECT_EQ(t.count("sound", "on CP (one-shot)"), 30) << "every entry swaps and sounds again";
+    EXPECT_EQ(t.count("sound", "never on CP"), 0);
+    for (const char* c : {"a on CP", "b on CP", "c on CP"}) EXPECT_GT(t.count("sound", c), 0) << c;
+}
+
+const Vec3 kWaterAt{0, 0, 30};
+json waterScene(const std::string& tag) {
+    return {probe(tag), volume("Water", kWaterAt, {{{"type", "waterSplash"}}}),
+            {{"name", "Splash"}, {"position", {0, -20, 0}}, {"components", {{{"type", "ParticleSystem"}}}}}};
+}
+json withSplash() {
+    json c = controllerFields();
+    c["waterSplashParticles"] = "Splash";
+    return c;
+}
+
+TEST_F(TriggersTest, WaterFailsTheLevelForPlayerAndDropSplashingOnlyForPlayer) {
+    struct Row {
+        const char* tag;
+        bool fails;
+        int splashCopies;
+    } rows[] = {{"Player", true, 1}, {"drop", true, 0}, {"Env", false, 0}, {"Untagged", false, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tag);
+        play(withSplash(), 4, waterScene(r.tag));
+        moveProbe(kWaterAt);
+        EXPECT_EQ(shown("Canvas/FailedBanner"), r.fails);
+        EXPECT_EQ(t.component<FollowCamera>("Camera").enabled(), !r.fails);
+        EXPECT_EQ(rootsNamed("Splash"), 1 + r.splashCopies);
+        if (r.splashCopies) {
+            GameObject* copy = t->world().sceneRoots().back().get();
+            EXPECT_EQ(copy->name(), "Splash");
+            Vec3 at = copy->transform().position(), probeAt = t.object("Probe").transform().position();
+            EXPECT_NEAR(Vec3::distance(at, probeAt), 0, 1e-3);
+            EXPECT_EQ(copy->transform().rotation(), Quat{});
+            EXPECT_TRUE(copy->getComponent<ParticleSystem>()->isPlaying());
+        }
+    }
+}
+
+TEST_F(TriggersTest, WithoutAFollowCameraTheWaterCannotFailTheLevel) {
+    play(withSplash(), 4, waterScene("drop"));
+    t->world().destroy(t.object("Camera"));
+    t.frames(1);
+    moveProbe(kWaterAt);
+    EXPECT_FALSE(shown("Canvas/FailedBanner"));
+    EXPECT_TRUE(t.logged("no FollowCamera is loaded"));
+}
+
+const Vec3 kWallAt{-20, 0, 0};
+
+TEST_F(TriggersTest, CrashIntoEnvironmentStopsTheCameraAndFailsTheLevel) {
+    for (std::string tag : {"Untagged", "Env"}) {
+        SCOPED_TRACE(tag);
+        json wall = {{"name", "Wall"}, {"tag", tag}, {"position", {kWallAt.x, kWallAt.y, kWallAt.z}},
+                     {"components", {{{"type", "BoxCollider"}, {"size", {2, 2, 2}}}}}};
+        play(controllerFields(), 4, {probe("Player", {{{"type", "levelFail"}}}), wall});
+        moveProbe(kWallAt + Vec3{1.2f, 0, 0});
+        bool crash = tag == "Env";
+        EXPECT_EQ(shown("Canvas/FailedBanner"), crash);
+        EXPECT_EQ(t.component<FollowCamera>("Camera").enabled(), !crash);
+        EXPECT_EQ(controller().phase(), crash ? LevelPhase::Failing : LevelPhase::Playing);
+    }
+}
+
+const Vec3 kParkAt{0, 0, 40};
+
+TEST_F(TriggersTest, ParkingHaltsTheBodyAndCompletesFourSecondsOfGameTimeLater) {
+    t->store().setInt("Coin", 0);
+    play(controllerFields(), 4, {probe("Player"), volume("Park", kParkAt, {{{"type", "CarPark"}}})});
+    moveProbe(kParkAt);
+    EXPECT_EQ(t.count("log", "info: Complete"), 1);
+    EXPECT_FLOAT_EQ(t.component<Rigidbody>("Probe").drag, 20);
+    t.seconds(2);
+    controller().gamePause();
+    t.seconds(10);
+    EXPECT_FALSE(shown("Canvas/CompleteBanner")) << "the pause holds the wait";
+    controller().resume();
+    t.seconds(1.9);
+    EXPECT_FALSE(shown("Canvas/CompleteBanner"));
+    t.seconds(0.2);
+    EXPECT_TRUE(shown("Canvas/CompleteBanner"));
+    EXPECT_EQ(coin(), 120);
+}
+
+TEST_F(TriggersTest, TwoParkingEntriesCompleteAndPayOnce) {
+    t->store().setInt("Coin", 0);
+    play(controllerFields(), 4, {probe("Player"), volume("Park", kParkAt, {{{"type", "CarPark"}}})});
+    passThrough(kParkAt);
+    moveProbe(kParkAt);
+    EXPECT_EQ(t.count("log", "info: Complete"), 2);
+    t.seconds(5);
+    EXPECT_EQ(coin(), 120);
+    EXPECT_EQ(t.count("log", "Level already ended"), 1);
+}
+
+TEST_F(TriggersTest, ParkingEntryOfABodylessPlayerStopsBeforeItsSequence) {
+    // The spot rides on a body of its own and moves onto a static box tagged "Player": the entry is
+    // real, but the other side has no rigid body to halt.
+    json park = volume("Park", kAway, {{{"type", "CarPark"}}, {{"type", "Rigidbody"}, {"useGravity", false}}});
+    json bodyless = {{"name", "Bodyless"}, {"tag", "Player"}, {"position", {kParkAt.x, kParkAt.y, kParkAt.z}},
+                     {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}}}};
+    play(controllerFields(), 4, {park, bodyless});
+    t.object("Park").transform().setPosition(kParkAt);
+    t.frames(3);
+    EXPECT_TRUE(t.logged("Bodyless has no Rigidbody"));
+    EXPECT_FALSE(t.logged("info: Complete"));
+    t.seconds(5);
+    EXPECT_FALSE(shown("Canvas/CompleteBanner"));
+}
+
+}  // namespace
+}  // namespace pw::test
