@@ -18,7 +18,10 @@ constexpr int kHighestNumberScanned = 99;
 std::string numbersSetToOne(Store& s, const char* prefix) {
     std::string out;
     for (int n = 0; n <= kHighestNumberScanned; ++n)
-        if (s.getInt(keys::numberedKey(prefix, n), 0) == 1) out += (out.empty() ? "" : " ") + std::to_string(n);
+        if (s.getInt(keys::numberedKey(prefix, n), 0) == 1) {
+            if (!out.empty()) out += ' ';
+            out += std::to_string(n);
+        }
     return out.empty() ? "none" : out;
 }
 
