@@ -70,6 +70,15 @@ bool parseDouble(const std::string& s, double& out) {
     out = std::strtod(s.c_str(), &end);
     return end == s.c_str() + s.size() && std::isfinite(out);
 }
+// Built by appending: GCC 12 sees a false overflow in `"\"" + text + "\""` once inlined in Release.
+std::string inQuotes(const std::string& text) {
+    std::string q;
+    q.reserve(text.size() + 2);
+    q += '"';
+    q += text;
+    q += '"';
+    return q;
+}
 std::string fmt(double v) {
     std::ostringstream o;
     o << v;
@@ -222,8 +231,8 @@ bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
         if (!need(4, "text PATH \"TEXT\"")) return false;
         GameObject* o = world.find(w[2]);
         Text* t = o ? o->getComponent<Text>() : nullptr;
-        std::string actual = !o ? "(no object)" : !t ? "(no Text)" : "\"" + t->text + "\"";
-        check(t && t->text == w[3], line, "text " + w[2], "\"" + w[3] + "\"", actual);
+        std::string actual = !o ? "(no object)" : !t ? "(no Text)" : inQuotes(t->text);
+        check(t && t->text == w[3], line, "text " + w[2], inQuotes(w[3]), actual);
     } else if (what == "fill") {
         double v;
         if (!need(4, "fill PATH VALUE") || !parseDouble(w[3], v)) return fail(line, "usage: expect fill PATH VALUE");
@@ -244,7 +253,7 @@ bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
         Store& s = engine_.store();
         if (v.rfind("s:", 0) == 0) {
             std::string a = s.getString(w[2], "");
-            check(a == v.substr(2), line, "pref " + w[2], "\"" + v.substr(2) + "\"", "\"" + a + "\"");
+            check(a == v.substr(2), line, "pref " + w[2], inQuotes(v.substr(2)), inQuotes(a));
         } else if (v.rfind("f:", 0) == 0) {
             double f;
             if (!parseDouble(v.substr(2), f)) return fail(line, "f: needs a number");
