@@ -138,6 +138,9 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
             ctx.error("prefab \"" + name + "\" cannot be loaded");
             return nullptr;
         }
+        // An instance without a name of its own is built with the prefab's: problems name it so.
+        if (!objIn.contains("name") && prefab->is_object())
+            ctx.object = (parent ? parent->path() + "/" : std::string()) + prefab->value("name", name);
         keep.push_back(mergePrefab(*prefab, objIn, ctx));
         obj = &keep.back();
     }

@@ -427,6 +427,9 @@ TEST_F(SceneLoaderTest, ObjectAndPrefabProblemsNameTheObject) {
          R"(Broken: Thing: override "Lid:Text" matches no component of the prefab)"},
         {R"({"prefab": "crate", "name": "Thing", "overrides": {"FieldProbe": {"count": "x"}}})",
          "Broken: Thing FieldProbe.count: expected an integer"},
+        // Without a name of its own the instance is named, and built, as the prefab's object.
+        {R"({"prefab": "crate", "overrides": {"Lid:Text": {"text": "x"}}})",
+         R"(Broken: Crate: override "Lid:Text" matches no component of the prefab)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.object);
