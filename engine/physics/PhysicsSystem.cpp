@@ -40,9 +40,22 @@ PhysicsSystem::~PhysicsSystem() {
     if (current_ == this) current_ = nullptr;
 }
 
-PhysicsOwnerId PhysicsSystem::idOf(const GameObject& o) {
+std::uint64_t PhysicsSystem::keyOf(const GameObject& o) {
     Handle h = o.handle();
-    return (static_cast<PhysicsOwnerId>(h.generation) << 32) | h.index;
+    return (static_cast<std::uint64_t>(h.generation) << 32) | h.index;
+}
+
+PhysicsOwnerId PhysicsSystem::idOf(const GameObject& o) const {
+    auto it = ids_.find(keyOf(o));
+    return it == ids_.end() ? 0 : it->second;
+}
+
+void PhysicsSystem::forget(std::map<PhysicsOwnerId, Owner>::iterator it) {
+    world_.removeOwner(it->first);
+    for (auto s = shapes_.begin(); s != shapes_.end();) s = s->second.first == it->first ? shapes_.erase(s) : std::next(s);
+    ids_.erase(it->second.key);
+    owners_.erase(it);
+    orderChanged_ = true;
 }
 
 GameObject& PhysicsSystem::ownerObjectOf(GameObject& colliderObject) {
@@ -52,14 +65,15 @@ GameObject& PhysicsSystem::ownerObjectOf(GameObject& colliderObject) {
 }
 
 PhysicsSystem::Owner& PhysicsSystem::ensureOwner(GameObject& object) {
-    PhysicsOwnerId id = idOf(object);
-    auto it = owners_.find(id);
-    if (it != owners_.end()) return it->second;
+    if (PhysicsOwnerId known = idOf(object)) return owners_.at(known);
+    PhysicsOwnerId id = nextId_++;
     Pose p = poseOf(object);
     world_.addOwner(id, p.position, p.rotation);
+    ids_[keyOf(object)] = id;
     Owner& o = owners_[id];
     orderChanged_ = true;
     o.id = id;
+    o.key = keyOf(object);
     o.object = &object;
     o.lastPose = p;
     o.lastVersion = object.transform().hierarchyVersion();
@@ -73,15 +87,13 @@ void PhysicsSystem::dropOwnerIfEmpty(PhysicsOwnerId id) {
     for (auto& [c, s] : shapes_)
         if (s.first == id) hasShapes = true;
     if (hasShapes || it->second.body) return;
-    world_.removeOwner(id);
-    owners_.erase(it);
-    orderChanged_ = true;
+    forget(it);
 }
 
 void PhysicsSystem::colliderEnabled(Collider& c) {
     if (shapes_.count(&c)) return;
     GameObject& ownerObj = ownerObjectOf(c.gameObject());
-    Owner& owner = ensureOwner(ownerObj);
+    ensureOwner(ownerObj);
     ShapeDesc d;
     // A child's collider sits at its place in the owner's frame.
     Vec3 center = ownerObj.transform().inverseTransformPoint(c.transform().transformPoint(c.center));
@@ -98,7 +110,6 @@ void PhysicsSystem::colliderEnabled(Collider& c) {
     }
     PhysicsOwnerId id = idOf(ownerObj);
     shapes_[&c] = {id, world_.addShape(id, d)};
-    (void)owner;
 }
 
 void PhysicsSystem::colliderDisabled(Collider& c) {
@@ -111,10 +122,7 @@ void PhysicsSystem::colliderDisabled(Collider& c) {
     GameObject* obj = owner->second.object.get();
     if (!obj || !obj->activeInHierarchy() || obj->destroying()) {
         // The object is going away: its contacts end silently, with every shape it had.
-        for (auto s = shapes_.begin(); s != shapes_.end();) s = s->second.first == id ? shapes_.erase(s) : std::next(s);
-        world_.removeOwner(id);
-        owners_.erase(owner);
-        orderChanged_ = true;
+        forget(owner);
         return;
     }
     world_.removeShape(id, shape);
@@ -134,10 +142,7 @@ void PhysicsSystem::bodyDisabled(Rigidbody& b) {
     if (it == owners_.end()) return;
     GameObject& obj = b.gameObject();
     if (!obj.activeInHierarchy() || obj.destroying()) {
-        for (auto s = shapes_.begin(); s != shapes_.end();) s = s->second.first == id ? shapes_.erase(s) : std::next(s);
-        world_.removeOwner(id);
-        owners_.erase(it);
-        orderChanged_ = true;
+        forget(it);
         return;
     }
     it->second.body.reset();

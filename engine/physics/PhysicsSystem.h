@@ -7,6 +7,7 @@
 // body of their own; any other object with colliders is a static owner. Deactivating or destroying an
 // owner's object takes it out silently: no exit event, now or later.
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
 private:
     struct Owner {
         PhysicsOwnerId id = 0;
+        std::uint64_t key = 0;  // the object's handle, as ids_ knows it
         Ref<GameObject> object;
         Ref<Rigidbody> body;
         BodyDesc desc;
@@ -60,7 +62,11 @@ private:
         std::uint64_t lastVersion = 0;  // the transform's hierarchy version when lastPose was taken
         bool teleport = false;
     };
-    static PhysicsOwnerId idOf(const GameObject& o);
+    // Owner ids are handed out in the order owners appear, so that event order follows the scene and not
+    // where the objects happen to sit in memory. 0 names no owner.
+    PhysicsOwnerId idOf(const GameObject& o) const;
+    static std::uint64_t keyOf(const GameObject& o);
+    void forget(std::map<PhysicsOwnerId, Owner>::iterator it);
     static GameObject& ownerObjectOf(GameObject& colliderObject);
     Owner& ensureOwner(GameObject& object);
     void dropOwnerIfEmpty(PhysicsOwnerId id);
@@ -73,6 +79,8 @@ private:
     Engine& engine_;
     PhysicsWorld world_;
     std::map<PhysicsOwnerId, Owner> owners_;
+    std::unordered_map<std::uint64_t, PhysicsOwnerId> ids_;
+    PhysicsOwnerId nextId_ = 1;
     // The owners in id order, for the per-step passes; rebuilt when owners come or go.
     std::vector<Owner*> ordered_;
     bool orderChanged_ = false;

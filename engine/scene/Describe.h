@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/core/World.h"
 #include "engine/scene/FieldCodec.h"
 
 namespace pw {
@@ -76,6 +77,12 @@ private:
     TypeInfo& info_;
 };
 
+// The registered type of T, for components added at run time.
+template <class T>
+struct ComponentTypeSlot {
+    static inline const TypeInfo* info = nullptr;
+};
+
 template <class T>
 bool registerComponent(const char* name) {
     auto info = std::make_unique<TypeInfo>();
@@ -89,8 +96,19 @@ bool registerComponent(const char* name) {
     // Every component can be switched on and off from a listener or a session, as designers expect.
     if (!info->op("SetEnabled"))
         info->ops.push_back({"SetEnabled", OpArgKind::Int, [](Component& c, const OpArg& a) { c.setEnabled(a.number != 0); }});
+    ComponentTypeSlot<T>::info = info.get();
     Registry::get().add(std::move(info));
     return true;
+}
+
+template <class T>
+T& GameObject::addComponent() {
+    const TypeInfo* type = ComponentTypeSlot<T>::info;
+    if (!type) throw EngineError("component type " + readableTypeName(typeid(T)) + " is not registered");
+    std::unique_ptr<Component> c = type->create();
+    T& added = static_cast<T&>(*c);
+    world_.attach(*this, std::move(c), *type);
+    return added;
 }
 
 }  // namespace pw

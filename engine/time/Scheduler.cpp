@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
@@ -23,6 +24,10 @@ void Scheduler::clear() {
 }
 
 void Scheduler::startRoutine(Component& owner, Routine routine, const char* name) {
+    // Hidden objects run no routines: one started there would outlive the deactivation meant to end it.
+    if (!owner.gameObject().activeInHierarchy())
+        throw EngineError("routine " + std::string(name ? name : "routine") + " cannot start on " +
+                          owner.gameObject().path() + ", which is not shown");
     Routine::Handle h = routine.release();
     if (!h) return;
     std::uint64_t id = nextId_++;

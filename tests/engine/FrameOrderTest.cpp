@@ -46,6 +46,7 @@ public:
         }
     }
     void onLateUpdate() override { note("onLateUpdate"); }
+    void onTriggerEnter(const Contact&) override { note("onTriggerEnter"); }
     void onDisable() override { note("onDisable"); }
     void onDestroy() override {
         note("onDestroy");
@@ -77,8 +78,10 @@ TEST(FrameOrderTest, TwoFramesRunEveryStepInTheWrittenOrder) {
     opts.dataDir = data.path();
     test::TestEngine t(opts);
     t.add("Order", R"({"objects": [
-      {"name": "First", "components": [{"type": "OrderProbe", "label": "first", "victim": "Second"}]},
-      {"name": "Second", "components": [{"type": "OrderProbe", "label": "second"}]}]})");
+      {"name": "First", "components": [{"type": "OrderProbe", "label": "first", "victim": "Second"},
+         {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true}]},
+      {"name": "Second", "components": [{"type": "OrderProbe", "label": "second"},
+         {"type": "BoxCollider", "size": [1, 1, 1]}]}]})");
     t->loadScene("Order");
     EXPECT_TRUE(journal().empty());  // a load waits for the next frame
 
@@ -88,8 +91,7 @@ TEST(FrameOrderTest, TwoFramesRunEveryStepInTheWrittenOrder) {
         "1 first onCreate", "1 first onEnable", "1 second onCreate", "1 second onEnable",
         // (2) onStart; a routine runs at once up to its first wait
         "1 first onStart", "1 first waitsFrame begins", "1 first waitsTime begins", "1 second onStart",
-        // (3) physics: the trigger and collision events of each fixed step go here, between onStart and
-        //     onUpdate. PHYSICS: give the scene a trigger pair and add its expected entries on this line.
+        // (3) no physics step yet: 1/60 s of game time is less than one 0.02 s step
         // (4) onUpdate
         "1 first onUpdate", "1 second onUpdate",
         // (5) nothing is due in the frame the waits were asked
@@ -101,6 +103,8 @@ TEST(FrameOrderTest, TwoFramesRunEveryStepInTheWrittenOrder) {
     journal().clear();
     t.frames(1);
     const std::vector<std::string> frame2 = {
+        // (3) the first 0.02 s step: the pair overlapping since the load enters, both sides told
+        "2 first onTriggerEnter", "2 second onTriggerEnter",
         // (4) a destruction asked for during the frame leaves the object in place, marked, to the end
         "2 first onUpdate", "2 first destroys Second", "2 second onUpdate (destroying)",
         // (5) next-frame waits, then game-time waits and delayed calls by due time and scheduling order

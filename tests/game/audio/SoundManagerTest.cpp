@@ -111,7 +111,8 @@ TEST_F(SoundManagerTest, TwinKeepsItsOwnInstanceAndPlaysTheClipItIsGiven) {
 
 TEST_F(SoundManagerTest, MissingMusicObjectStopsTheSwitchAfterTheStepsDone) {
     std::string scene = managerScene("SoundManager", "Sound", false);
-    scene.replace(scene.find("\"Sound/Game\""), 12, "\"\"");
+    const std::string gameMusic = "\"Sound/Game\"";
+    scene.erase(scene.find(gameMusic) + 1, gameMusic.size() - 2);  // leaves the empty path ""
     t.load("Menu", scene);
     t.frames(1);
     EXPECT_TRUE(active("Sound/Menu")) << "the menu music object was shown before the missing one was needed";

@@ -19,7 +19,8 @@ using test::TestEngine;
 std::string selectionScene(int buttons, int modeId = 0, int currentLevel = 0) {
     json levels = json::array(), grid = json::array();
     for (int i = 0; i < buttons; ++i) {
-        std::string name = "L" + std::to_string(i);
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'L');
         levels.push_back("Canvas/Grid/" + name);
         grid.push_back({{"name", name},
                         {"components", {{{"type", "Button"}, {"interactable", false}}}},
