@@ -1,5 +1,7 @@
 #include "game/audio/SoundManager.h"
 
+#include "engine/core/Engine.h"
+
 namespace pw {
 
 PW_COMPONENT(SoundManager);
@@ -10,5 +12,9 @@ void SoundManager::describe(Describe<SoundManager>& d) {
 }
 
 void SoundManager::onButtonClickSound() { soundSource->playOneShot(buttonMainSound); }
+
+void SoundManager::clickFirstLoaded() {
+    if (auto* sound = engine().world().findFirst<SoundManager>()) sound->onButtonClickSound();
+}
 
 }  // namespace pw

@@ -75,6 +75,8 @@ public:
     static void describe(Describe<SoundManager>& d);
     // Plays buttonMainSound once over whatever soundSource plays, earlier clicks included.
     void onButtonClickSound();
+    // The click of the screens' ButtonSound operations: the first loaded manager plays it; none, silence.
+    static void clickFirstLoaded();
 };
 
 }  // namespace pw

@@ -346,7 +346,7 @@ void GameController::hornPlay() {
 void GameController::hornStop() { hornSound->stop(); }
 
 void GameController::ButtonSound() {
-    if (auto* sound = engine().world().findFirst<SoundManager>()) sound->onButtonClickSound();
+    SoundManager::clickFirstLoaded();
 }
 
 void GameController::DelayLevel1cutScene() { start(delayLevel1cutScene(), "DelayLevel1cutScene"); }

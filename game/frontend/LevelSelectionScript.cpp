@@ -98,7 +98,7 @@ void LevelSelectionScript::PlayLevel(int LevelId) {
 void LevelSelectionScript::BackBtn() { Loading1->setActive(true); }
 
 void LevelSelectionScript::ButtonSound() {
-    if (auto* sound = engine().world().findFirst<SoundManager>()) sound->onButtonClickSound();
+    SoundManager::clickFirstLoaded();
 }
 
 }  // namespace pw

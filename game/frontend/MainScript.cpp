@@ -43,7 +43,7 @@ void MainScript::GetCoin() {
 }
 
 void MainScript::ButtonSound() {
-    if (auto* sound = engine().world().findFirst<SoundManager>()) sound->onButtonClickSound();
+    SoundManager::clickFirstLoaded();
 }
 
 void MainScript::Quit() { engine().app().quit(); }

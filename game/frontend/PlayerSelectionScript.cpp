@@ -164,7 +164,7 @@ void PlayerSelectionScript::CashBtn() {
 }
 
 void PlayerSelectionScript::ButtonSound() {
-    if (auto* sound = engine().world().findFirst<SoundManager>()) sound->onButtonClickSound();
+    SoundManager::clickFirstLoaded();
 }
 
 }  // namespace pw
