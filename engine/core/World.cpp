@@ -384,6 +384,18 @@ GameObject* World::find(std::string_view path) const {
     return root->find(path.substr(slash + 1));
 }
 
+GameObject* World::findSceneFirst(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    std::vector<GameObject*> scene, survivors;
+    for (auto& r : roots_) scene.push_back(r.get());
+    for (auto& r : survivors_) survivors.push_back(r.get());
+    GameObject* root = findAmong(scene, first);
+    if (!root) root = findAmong(survivors, first);
+    if (!root || slash == std::string_view::npos) return root;
+    return root->find(path.substr(slash + 1));
+}
+
 Component* World::findFirst(std::string_view typeName) const {
     Component* found = nullptr;
     visitActive([&](GameObject& o) {

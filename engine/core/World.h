@@ -56,6 +56,9 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& survivorRoots() const { return survivors_; }
     // Path from any root ("Canvas/Menu", "Item[2]"); null when nothing matches.
     GameObject* find(std::string_view path) const;
+    // The same, but the scene's own roots shadow survivors of the same name: how a scene being loaded
+    // means its own objects.
+    GameObject* findSceneFirst(std::string_view path) const;
     // First component of a kind on an active object, survivors first, then scene order.
     template <class T>
     T* findFirst() const {

@@ -86,7 +86,8 @@ json mergePrefab(const json& prefab, const json& instance, LoadContext& ctx) {
 // "./Child", "..", "../Sibling" start at the component's object; climbing above a root object reaches the
 // other roots, its siblings. Any other path starts at the roots.
 GameObject* resolveFrom(World& world, GameObject* self, std::string_view path) {
-    if (path != "." && path != ".." && !path.starts_with("./") && !path.starts_with("../")) return world.find(path);
+    if (path != "." && path != ".." && !path.starts_with("./") && !path.starts_with("../"))
+        return world.findSceneFirst(path);
     GameObject* cur = self;
     bool aboveRoots = false;
     while (!path.empty()) {
@@ -99,7 +100,7 @@ GameObject* resolveFrom(World& world, GameObject* self, std::string_view path) {
             aboveRoots = cur == nullptr;
         }
     }
-    if (aboveRoots) return path.empty() ? nullptr : world.find(path);
+    if (aboveRoots) return path.empty() ? nullptr : world.findSceneFirst(path);
     if (!cur) return nullptr;
     return path.empty() ? cur : cur->find(path);
 }
