@@ -50,7 +50,7 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
             visitAll(*root, [&](GameObject& o) {
                 for (auto& c : o.components())
                     if (c->typeInfo().validate) {
-                        v.where = name + ": " + o.path() + " " + c->typeName();
+                        v.where = "scenes/" + name + ".json: " + o.path() + " " + c->typeName();
                         c->typeInfo().validate(*c, v);
                     }
             });

@@ -225,7 +225,8 @@ void SceneLoader::fill(std::vector<Pending>& pending, std::vector<LoadProblem>& 
 
 std::vector<GameObject*> SceneLoader::load(const std::string& sceneName, const json& scene,
                                            std::vector<LoadProblem>& problems) {
-    scene_ = sceneName;
+    // Messages name the file a designer opens to mend the problem.
+    scene_ = "scenes/" + sceneName + ".json";
     std::vector<GameObject*> roots;
     std::vector<Pending> pending;
     std::deque<json> keep;
@@ -247,6 +248,7 @@ GameObject* SceneLoader::instantiate(const std::string& prefab, GameObject* pare
                                      std::vector<LoadProblem>& problems) {
     std::vector<Pending> pending;
     std::deque<json> keep;
+    scene_ = "prefabs/" + prefab + ".json";
     json instance = {{"prefab", prefab}};
     const json* base = content_.prefab(prefab, problems);
     if (!base) return nullptr;

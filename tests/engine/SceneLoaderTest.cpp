@@ -343,10 +343,10 @@ TEST_F(SceneLoaderTest, ProblemsNameSceneObjectComponentAndField) {
         const char* text;
     };
     const std::vector<Row> rows = {
-        {R"({"type": "NoSuchType"})", true, R"(Problems: Holder/Kid: unknown component type "NoSuchType")"},
-        {R"({"type": "FieldProbe", "colour": 1})", true, "Problems: Holder/Kid FieldProbe.colour: unknown field"},
+        {R"({"type": "NoSuchType"})", true, R"(scenes/Problems.json: Holder/Kid: unknown component type "NoSuchType")"},
+        {R"({"type": "FieldProbe", "colour": 1})", true, "scenes/Problems.json: Holder/Kid FieldProbe.colour: unknown field"},
         {R"({"type": "FieldProbe", "count": "seven"})", true,
-         R"(Problems: Holder/Kid FieldProbe.count: expected an integer, found a text ("seven"))"},
+         R"(scenes/Problems.json: Holder/Kid FieldProbe.count: expected an integer, found a text ("seven"))"},
         {R"({"type": "FieldProbe", "count": 2.5})", true, "FieldProbe.count: expected an integer, found a number (2.5)"},
         {R"({"type": "FieldProbe", "flag": "yes"})", true, "FieldProbe.flag: expected true or false"},
         {R"({"type": "FieldProbe", "speed": [1]})", true, "FieldProbe.speed: expected a number, found an array"},
@@ -358,7 +358,7 @@ TEST_F(SceneLoaderTest, ProblemsNameSceneObjectComponentAndField) {
         {R"({"type": "FieldProbe", "stages": [{"name": "a"}, {"reward": {"coins": "many"}}]})", true,
          "FieldProbe.stages[1].reward.coins: expected an integer"},
         {R"({"type": "FieldProbe", "target": "Nowhere/Else"})", false,
-         R"(Problems: Holder/Kid FieldProbe.target: path "Nowhere/Else" matches no object)"},
+         R"(scenes/Problems.json: Holder/Kid FieldProbe.target: path "Nowhere/Else" matches no object)"},
         {R"({"type": "FieldProbe", "target": "Item[7]"})", false, R"(FieldProbe.target: path "Item[7]" matches no object)"},
         {R"({"type": "FieldProbe", "target": 5})", true, "FieldProbe.target: expected an object path, found an integer"},
         {R"({"type": "FieldProbe", "points": ["Item", "Gone"]})", false, R"(FieldProbe.points[1]: path "Gone" matches no object)"},
@@ -380,7 +380,7 @@ TEST_F(SceneLoaderTest, ProblemsNameSceneObjectComponentAndField) {
         {R"({"type": "FieldProbe", "onDone": [{"target": "Panel", "component": "FieldProbe", "op": "Add", "arg": 1}]})", false,
          "FieldProbe.onDone[0]: Panel has no FieldProbe"},
         {R"({"type": "FieldProbe", "onDone": {"target": "Panel"}})", true, "FieldProbe.onDone: expected a listener list"},
-        {R"({"type": "FieldProbe", "enabled": "no"})", true, "Problems: Holder/Kid: FieldProbe.enabled must be true or false"},
+        {R"({"type": "FieldProbe", "enabled": "no"})", true, "scenes/Problems.json: Holder/Kid: FieldProbe.enabled must be true or false"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.components);
@@ -418,18 +418,18 @@ TEST_F(SceneLoaderTest, ObjectAndPrefabProblemsNameTheObject) {
         const char* text;
     };
     const std::vector<Row> rows = {
-        {R"({"name": "Thing", "colour": "red"})", R"(Broken: Thing: unknown object key "colour")"},
-        {R"({"name": "Thing", "active": "yes"})", R"(Broken: Thing: "tag" must be a text and "active" true or false)"},
-        {R"({"name": "Thing", "position": [0, 0]})", "Broken: Thing.position: expected [x, y, z]"},
-        {R"({"name": "Thing", "components": {"type": "Text"}})", R"(Broken: Thing: "components" must be an array)"},
-        {R"({"prefab": "ghost", "name": "Thing"})", R"(Broken: Thing: prefab "ghost" cannot be loaded)"},
+        {R"({"name": "Thing", "colour": "red"})", R"(scenes/Broken.json: Thing: unknown object key "colour")"},
+        {R"({"name": "Thing", "active": "yes"})", R"(scenes/Broken.json: Thing: "tag" must be a text and "active" true or false)"},
+        {R"({"name": "Thing", "position": [0, 0]})", "scenes/Broken.json: Thing.position: expected [x, y, z]"},
+        {R"({"name": "Thing", "components": {"type": "Text"}})", R"(scenes/Broken.json: Thing: "components" must be an array)"},
+        {R"({"prefab": "ghost", "name": "Thing"})", R"(scenes/Broken.json: Thing: prefab "ghost" cannot be loaded)"},
         {R"({"prefab": "crate", "name": "Thing", "overrides": {"Lid:Text": {"text": "x"}}})",
-         R"(Broken: Thing: override "Lid:Text" matches no component of the prefab)"},
+         R"(scenes/Broken.json: Thing: override "Lid:Text" matches no component of the prefab)"},
         {R"({"prefab": "crate", "name": "Thing", "overrides": {"FieldProbe": {"count": "x"}}})",
-         "Broken: Thing FieldProbe.count: expected an integer"},
+         "scenes/Broken.json: Thing FieldProbe.count: expected an integer"},
         // Without a name of its own the instance is named, and built, as the prefab's object.
         {R"({"prefab": "crate", "overrides": {"Lid:Text": {"text": "x"}}})",
-         R"(Broken: Crate: override "Lid:Text" matches no component of the prefab)"},
+         R"(scenes/Broken.json: Crate: override "Lid:Text" matches no component of the prefab)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.object);
