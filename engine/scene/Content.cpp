@@ -22,13 +22,13 @@ std::optional<json> readJson(const std::filesystem::path& file, std::vector<Load
     }
 }
 
-MeshAsset makeMesh(const std::string& name, const json& spec) {
+MeshAsset makeMesh(const std::string& name, const json& shape) {
     MeshAsset m;
     m.name = name;
-    std::string kind = spec.value("kind", "grid");
+    std::string kind = shape.value("kind", "grid");
     if (kind == "grid") {
-        int n = std::max(1, std::min(512, spec.value("cells", 10)));
-        float size = spec.value("size", 10.f);
+        int n = std::max(1, std::min(512, shape.value("cells", 10)));
+        float size = shape.value("size", 10.f);
         for (int z = 0; z <= n; ++z)
             for (int x = 0; x <= n; ++x) m.vertices.push_back({size * x / n - size / 2, 0, size * z / n - size / 2});
         for (int z = 0; z < n; ++z)
@@ -37,7 +37,7 @@ MeshAsset makeMesh(const std::string& name, const json& spec) {
                 m.triangles.insert(m.triangles.end(), {a, c, b, b, c, d});
             }
     } else {
-        float h = spec.value("size", 1.f) / 2;
+        float h = shape.value("size", 1.f) / 2;
         for (int i = 0; i < 8; ++i) m.vertices.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h});
         m.triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                        2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
