@@ -1,5 +1,6 @@
 #include "game/core/GameController.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Describe.h"
 #include "game/audio/SoundManager.h"
@@ -112,6 +113,14 @@ void GameController::validate(Validator& v) const {
         v.warning("Game_Elements needs the complete and failed banners and panels");
     if (!g.LoadingScreen) v.warning("Game_Elements.LoadingScreen (reload for next level and restart) is not set");
     if (!LoadingFake) v.warning("LoadingFake (the panel to the main menu) is not set");
+    // The water zones copy the splash as it stands: a hidden template makes hidden copies, and one that does
+    // not play on awake makes copies that never play. A hidden parent keeps the template itself quiet.
+    if (GameObject* splash = waterSplashParticles.get()) {
+        const ParticleSystem* particles = splash->getComponent<ParticleSystem>();
+        if (!splash->activeSelf() || (particles && !particles->playOnAwake))
+            v.warning("waterSplashParticles (" + splash->path() +
+                      ") must be shown and play on awake, or its copies splash unseen; hide its parent instead");
+    }
     if (isTimerEnabled) {
         if (!g.Timer_txt) v.warning("the countdown is enabled but Game_Elements.Timer_txt is not set");
         // A fractional time never reaches 0 exactly after whole-second steps: the level never fails by time.

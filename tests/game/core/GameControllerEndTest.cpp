@@ -203,6 +203,7 @@ TEST_F(EndTest, NextLevelByPlayMode) {
     for (const Row& r : rows) {
         SCOPED_TRACE("playMode " + std::to_string(r.playMode));
         t->store().setInt("playMode", r.playMode);
+        t->store().setInt("LevelShip", r.levelShip);
         choose(2, 2, 0);
         play();
         controller().NextBtn();
@@ -210,6 +211,27 @@ TEST_F(EndTest, NextLevelByPlayMode) {
         EXPECT_EQ(SaveData::instance.CurrentLevelHeleped, r.story);
         EXPECT_EQ(SaveData::instance.CurrentLevel, r.level);
         EXPECT_EQ(shown("Canvas/Reload"), r.playMode != 2);
+    }
+
+    // A stored bound at playableLevels (4 here) makes even the first ship or story level draw its successor.
+    struct Bound {
+        int playMode;
+        const char* key;
+        int SaveData::*level;
+    } bounds[] = {{5, "LevelShip", &SaveData::CurrentLevelShip}, {6, "LevelStory", &SaveData::CurrentLevelHeleped}};
+    for (const Bound& b : bounds) {
+        SCOPED_TRACE(b.key);
+        t->store().setInt("playMode", b.playMode);
+        t->store().setInt(b.key, 4);
+        play();
+        std::set<int> drawn;
+        for (int i = 0; i < 60; ++i) {
+            SaveData::instance.*b.level = 0;
+            controller().NextBtn();
+            drawn.insert(SaveData::instance.*b.level);
+        }
+        EXPECT_EQ(drawn, (std::set<int>{0, 1, 2}));
+        t->store().deleteKey(b.key);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Describe.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/core/LevelTriggers.h"
 #include "tests/game/core/GameplaySceneFixture.h"
@@ -143,6 +144,44 @@ TEST_F(TriggersTest, WaterFailsTheLevelForPlayerAndDropSplashingOnlyForPlayer) {
             EXPECT_EQ(copy->transform().rotation(), Quat{});
             EXPECT_TRUE(copy->getComponent<ParticleSystem>()->isPlaying());
         }
+    }
+}
+
+struct Warnings : Validator {
+    std::vector<std::string> seen;
+    void warning(const std::string& text) override { seen.push_back(text); }
+    void error(const std::string& text) override { seen.push_back(text); }
+};
+
+// The copy is made as the template stands, so only a template that is shown and plays on awake makes a
+// splash one can see; a hidden parent keeps the template itself from playing when the scene starts.
+TEST_F(TriggersTest, SplashCopiesPlayOnlyFromAShownTemplateThatPlaysOnAwake) {
+    struct Row {
+        const char* layout;
+        bool parentShown, templateShown, playOnAwake;
+        bool copyPlays;
+    } rows[] = {{"under a hidden parent", false, true, true, true},
+                {"silent", true, true, false, false},
+                {"hidden itself", true, false, true, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.layout);
+        json templates = {{"name", "Templates"}, {"active", r.parentShown},
+                          {"children", {{{"name", "Splash"}, {"active", r.templateShown},
+                                         {"components", {{{"type", "ParticleSystem"}, {"playOnAwake", r.playOnAwake}}}}}}}};
+        json c = controllerFields();
+        c["waterSplashParticles"] = "Templates/Splash";
+        play(c, 4, {probe("Player"), volume("Water", kWaterAt, {{{"type", "waterSplash"}}}), templates});
+        EXPECT_FALSE(t.component<ParticleSystem>("Templates/Splash").isPlaying());
+        Warnings w;
+        controller().validate(w);
+        int warned = 0;
+        for (auto& text : w.seen) warned += text.find("waterSplashParticles") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(warned, r.copyPlays ? 0 : 1);
+
+        moveProbe(kWaterAt);
+        GameObject* copy = t->world().sceneRoots().back().get();
+        ASSERT_EQ(copy->name(), "Splash");
+        EXPECT_EQ(copy->activeInHierarchy() && copy->getComponent<ParticleSystem>()->isPlaying(), r.copyPlays);
     }
 }
 
