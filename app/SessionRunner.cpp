@@ -141,17 +141,23 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         int n;
         if (!need(2, "frames N") || !parseInt(w[1], n) || n < 0) return fail(line, "frames takes a count >= 0");
         engine_.runFrames(n);
-    } else if (cmd == "click") {
-        if (!need(2, "click PATH")) return false;
+    } else if (cmd == "click" || cmd == "press" || cmd == "release") {
+        if (!need(2, "click|press|release PATH")) return false;
         GameObject* o = world.find(w[1]);
         if (!o) return fail(line, "no object at " + w[1]);
         auto* b = o->getComponent<Button>();
         if (!b) return fail(line, w[1] + " has no Button");
-        if (!b->isActiveAndEnabled()) engine_.trace().write("click", w[1] + " ignored: not shown");
-        else if (!b->interactable) engine_.trace().write("click", w[1] + " ignored: not interactable");
-        else {
-            engine_.trace().write("click", w[1]);
-            b->click();
+        // A click is a press and a release in one; a release always reaches a held button.
+        const bool usable = cmd == "release" ? b->held() : b->clickable();
+        std::string what = cmd == "click" ? "" : cmd + " ";
+        if (!usable) {
+            const char* why = cmd == "release" ? "not held" : !b->isActiveAndEnabled() ? "not shown" : "not interactable";
+            engine_.trace().write("click", what + w[1] + " ignored: " + why);
+        } else {
+            engine_.trace().write("click", what + w[1]);
+            if (cmd != "release") b->press();
+            if (cmd != "press") b->release();
+            if (cmd == "click") b->click();
         }
     } else if (cmd == "call") {
         if (w.size() != 4 && w.size() != 5) return fail(line, "usage: call PATH COMPONENT OP [INT]");

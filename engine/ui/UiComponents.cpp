@@ -16,4 +16,18 @@ bool Button::click() {
     return true;
 }
 
+bool Button::press() {
+    if (!clickable() || held_) return false;
+    held_ = true;
+    onPress.invoke();
+    return true;
+}
+
+bool Button::release() {
+    if (!held_) return false;
+    held_ = false;
+    onRelease.invoke();
+    return true;
+}
+
 }  // namespace pw
