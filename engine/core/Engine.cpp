@@ -93,7 +93,7 @@ void Engine::completeLoad(const std::string& name) {
     trace_.write("scene", name);
     SceneLoader loader(world_, content_);
     std::vector<LoadProblem> problems;
-    loader.load(name, *scene, problems);
+    guarded("loading scene " + name, [&] { loader.load(name, *scene, problems); });
     problems_.insert(problems_.end(), problems.begin(), problems.end());
     reportProblems(before);
     for (auto& m : modules_) m->sceneLoaded();

@@ -52,7 +52,7 @@ void Content::open(const std::filesystem::path& dir, std::vector<LoadProblem>& p
         if (build->contains("scenes") && (*build)["scenes"].is_array())
             for (auto& s : (*build)["scenes"])
                 if (s.is_string()) scenes_.push_back(s.get<std::string>());
-        if (build->contains("app") && (*build)["app"].is_object()) {
+        if (build->contains("app") && (*build)["app"].is_object()) try {
             const json& a = (*build)["app"];
             app_.raw = a;
             app_.identifier = a.value("identifier", app_.identifier);
@@ -60,6 +60,8 @@ void Content::open(const std::filesystem::path& dir, std::vector<LoadProblem>& p
             app_.storeAppLink = a.value("storeAppLink", app_.storeAppLink);
             app_.storeDeveloperLink = a.value("storeDeveloperLink", app_.storeDeveloperLink);
             app_.advertTestMode = a.value("advertTestMode", app_.advertTestMode);
+        } catch (const json::exception& e) {
+            problems.push_back({true, (dir / "build.json").string() + ": \"app\": " + e.what()});
         }
     }
     if (auto assets = readJson(dir / "assets.json", problems, false)) {

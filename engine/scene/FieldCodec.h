@@ -37,6 +37,14 @@ concept NamedEnum = std::is_enum_v<E> && requires(E* e) { enumNames(e); };
 
 std::string jsonTypeName(const json& v);
 
+// A text member of a scene object, or `fallback` when it is absent or not a text: scene data never
+// throws its way out of the loader.
+inline std::string textOr(const json& obj, const char* key, const std::string& fallback) {
+    if (!obj.is_object()) return fallback;
+    auto it = obj.find(key);
+    return it != obj.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 template <>
 struct FieldCodec<int> {
     static std::string kind() { return "int"; }

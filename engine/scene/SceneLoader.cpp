@@ -37,7 +37,7 @@ json* findChildJson(json& obj, const std::string& path) {
         json* next = nullptr;
         if (cur->contains("children") && (*cur)["children"].is_array())
             for (auto& ch : (*cur)["children"])
-                if (ch.is_object() && ch.value("name", "") == seg) {
+                if (ch.is_object() && textOr(ch, "name", "") == seg) {
                     next = &ch;
                     break;
                 }
@@ -70,7 +70,7 @@ json mergePrefab(const json& prefab, const json& instance, LoadContext& ctx) {
             json* comp = nullptr;
             if (obj && obj->contains("components"))
                 for (auto& c : (*obj)["components"])
-                    if (c.value("type", "") == type) {
+                    if (textOr(c, "type", "") == type) {
                         comp = &c;
                         break;
                     }
@@ -122,7 +122,7 @@ LoadContext SceneLoader::context(std::vector<LoadProblem>& problems) {
 GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vector<Pending>& pending,
                                std::deque<json>& keep, std::vector<LoadProblem>& problems, int depth) {
     LoadContext ctx = context(problems);
-    ctx.object = (parent ? parent->path() + "/" : std::string()) + (objIn.is_object() ? objIn.value("name", "?") : "?");
+    ctx.object = (parent ? parent->path() + "/" : std::string()) + textOr(objIn, "name", "?");
     if (!objIn.is_object()) {
         ctx.error("an object must be a JSON object");
         return nullptr;
@@ -141,14 +141,15 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
         }
         // An instance without a name of its own is built with the prefab's: problems name it so.
         if (!objIn.contains("name") && prefab->is_object())
-            ctx.object = (parent ? parent->path() + "/" : std::string()) + prefab->value("name", name);
+            ctx.object = (parent ? parent->path() + "/" : std::string()) + textOr(*prefab, "name", name);
         keep.push_back(mergePrefab(*prefab, objIn, ctx));
         obj = &keep.back();
     }
     for (auto& [k, v] : obj->items())
         if (!knownObjectKey(k)) ctx.error("unknown object key \"" + k + "\"");
 
-    GameObject& o = world_.createObject(obj->value("name", "GameObject"), parent);
+    if (obj->contains("name") && !(*obj)["name"].is_string()) ctx.error("\"name\" must be a text");
+    GameObject& o = world_.createObject(textOr(*obj, "name", "GameObject"), parent);
     ctx.object = o.path();
     try {
         if (obj->contains("tag")) o.setTag((*obj)["tag"].get<std::string>());
@@ -173,7 +174,7 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
         if (!comps.is_array()) ctx.error("\"components\" must be an array");
         else
             for (const json& c : comps) {
-                std::string type = c.is_object() ? c.value("type", "") : "";
+                std::string type = textOr(c, "type", "");
                 const TypeInfo* info = Registry::get().find(type);
                 if (!info) {
                     ctx.error("unknown component type \"" + type + "\"");
@@ -234,8 +235,14 @@ std::vector<GameObject*> SceneLoader::load(const std::string& sceneName, const j
         problems.push_back({true, sceneName + ": a scene needs an \"objects\" array"});
         return roots;
     }
-    for (const json& obj : scene["objects"])
-        if (GameObject* o = build(obj, nullptr, pending, keep, problems, 0)) roots.push_back(o);
+    for (const json& obj : scene["objects"]) {
+        try {
+            if (GameObject* o = build(obj, nullptr, pending, keep, problems, 0)) roots.push_back(o);
+        } catch (const std::exception& e) {
+            // Whatever a malformed object leaves half-built stays as it is; the rest of the scene loads.
+            problems.push_back({true, scene_ + ": " + textOr(obj, "name", "?") + ": " + e.what()});
+        }
+    }
     fill(pending, problems);
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
     if (awaken_)
@@ -252,7 +259,7 @@ GameObject* SceneLoader::instantiate(const std::string& prefab, GameObject* pare
     json instance = {{"prefab", prefab}};
     const json* base = content_.prefab(prefab, problems);
     if (!base) return nullptr;
-    instance["name"] = base->value("name", prefab);
+    instance["name"] = textOr(*base, "name", prefab);
     GameObject* o = build(instance, parent, pending, keep, problems, 0);
     if (!o) return nullptr;
     o->transform().setPosition(position);
