@@ -135,11 +135,14 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
     World& world = engine_.world();
     if (cmd == "wait") {
         double s;
-        if (!need(2, "wait SECONDS") || !parseDouble(w[1], s) || s < 0) return fail(line, "wait takes seconds >= 0");
+        // A day of play at most: beyond that a script is wrong, and the tick count would overflow.
+        if (!need(2, "wait SECONDS") || !parseDouble(w[1], s) || s < 0 || s > 86400)
+            return fail(line, "wait takes seconds from 0 to 86400");
         engine_.runSeconds(s);
     } else if (cmd == "frames") {
         int n;
-        if (!need(2, "frames N") || !parseInt(w[1], n) || n < 0) return fail(line, "frames takes a count >= 0");
+        if (!need(2, "frames N") || !parseInt(w[1], n) || n < 0 || n > 86400 * 60)
+            return fail(line, "frames takes a count from 0 to 5184000");
         engine_.runFrames(n);
     } else if (cmd == "click" || cmd == "press" || cmd == "release") {
         if (!need(2, "click|press|release PATH")) return false;
@@ -197,7 +200,8 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         engine_.module<AdvertLayer>()->setNextRewardEarned(w[1] == "earn");
     } else if (cmd == "clock") {
         double h;
-        if (!need(2, "clock +HOURS") || !parseDouble(w[1], h)) return fail(line, "clock takes hours, e.g. +24");
+        if (!need(2, "clock +HOURS") || !parseDouble(w[1], h) || std::fabs(h) > 24.0 * 365 * 100)
+            return fail(line, "clock takes hours, e.g. +24 (within a hundred years)");
         engine_.clock().advance(std::chrono::seconds(static_cast<long long>(std::llround(h * 3600))));
     } else if (cmd == "pref") {
         if (!need(4, "pref set KEY VALUE") || w[1] != "set") return fail(line, "usage: pref set KEY VALUE");
