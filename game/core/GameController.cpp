@@ -7,6 +7,7 @@
 #include "game/core/SaveData.h"
 #include "game/core/StoreKeys.h"
 #include "game/frontend/LevelSelectionScript.h"
+#include "game/core/CoinBalance.h"
 
 namespace pw {
 
@@ -18,11 +19,6 @@ std::string twoDigits(int v) {
     std::string digits = std::to_string(v < 0 ? -static_cast<long long>(v) : v);
     if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
     return v < 0 ? "-" + digits : digits;
-}
-
-void addCoins(int amount) {
-    Store& store = engine().store();
-    store.setInt(keys::kCoin, store.getInt(keys::kCoin, 0) + amount);
 }
 
 void showPointer() {
@@ -280,7 +276,7 @@ void GameController::checkLevelReward() {
     Level_Data& r = currentLevelData();
     if (r.isRewardBase && r.coinReward >= 1) {
         Game_Elements.levelCompleteReward->text = std::to_string(r.coinReward);
-        addCoins(r.coinReward);
+        creditCoin(r.coinReward);
     } else if (r.isRewardBase) {
         Game_Elements.gameCompleteRewardCoinsObj->setActive(false);
     } else {
@@ -299,10 +295,10 @@ Routine GameController::completeLater() {
 
 void GameController::doubleTheReward() {
     Level_Data& r = currentLevelData();
-    r.coinReward *= 2;
+    r.coinReward = saturatingAdd(r.coinReward, r.coinReward);
     Game_Elements.levelCompleteReward->text = std::to_string(r.coinReward);
     // The extra reaches the balance the player sees and spends.
-    addCoins(r.coinReward / 2);
+    creditCoin(r.coinReward / 2);
     Game_Elements.doubleRewardBtn->setActive(false);
 }
 

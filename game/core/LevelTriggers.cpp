@@ -7,6 +7,7 @@
 #include "game/core/GameController.h"
 #include "game/core/ObjectCopy.h"
 #include "game/core/StoreKeys.h"
+#include "game/core/CoinBalance.h"
 
 namespace pw {
 
@@ -39,8 +40,7 @@ void Coin::onTriggerEnter(const Contact& other) {
     if (other.tag() != "Player") return;
     MainPartical->setActive(false);
     Partical->setActive(true);
-    Store& store = engine().store();
-    store.setInt(keys::kCoin, store.getInt(keys::kCoin, 0) + kCoinValue);
+    creditCoin(kCoinValue);
 }
 
 void NewCheckPoint::describe(Describe<NewCheckPoint>& d) {

@@ -4,6 +4,7 @@
 #include "game/ads/AdvertLookup.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/StoreKeys.h"
+#include "game/core/CoinBalance.h"
 
 namespace pw {
 
@@ -38,8 +39,7 @@ void MainScript::WatchVideo() {
 }
 
 void MainScript::GetCoin() {
-    Store& s = engine().store();
-    s.setInt(keys::kCoin, s.getInt(keys::kCoin, 0) + kVideoReward);
+    creditCoin(kVideoReward);
 }
 
 void MainScript::ButtonSound() {

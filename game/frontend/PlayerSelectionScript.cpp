@@ -6,6 +6,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/StoreKeys.h"
+#include "game/core/CoinBalance.h"
 
 namespace pw {
 
@@ -159,8 +160,7 @@ void PlayerSelectionScript::SelectBtn() {
 void PlayerSelectionScript::HomeBtn() { Loading1->setActive(true); }
 
 void PlayerSelectionScript::CashBtn() {
-    Store& s = engine().store();
-    s.setInt(keys::kCoin, s.getInt(keys::kCoin, 0) + kCashButtonCoins);
+    creditCoin(kCashButtonCoins);
 }
 
 void PlayerSelectionScript::ButtonSound() {
