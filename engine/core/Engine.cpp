@@ -9,6 +9,7 @@
 namespace pw {
 
 Engine* Engine::current_ = nullptr;
+std::uint64_t Engine::engines_ = 0;
 
 std::vector<ModuleFactory>& moduleFactories() {
     static std::vector<ModuleFactory> f;
@@ -55,12 +56,15 @@ Engine::Engine(EngineOptions options)
     auto factories = moduleFactories();
     std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
     for (auto& f : factories) modules_.push_back(f.create(*this));
+    modulesReady_ = true;
 }
 
 Engine::~Engine() {
     guarded("store flush at exit", [&] { store_.flush(); });
     scheduler_.clear();
     world_.clear();
+    serial_ = 0;
+    modulesReady_ = false;
     modules_.clear();
     current_ = nullptr;
 }

@@ -57,9 +57,19 @@ public:
 
     template <class M>
     M* module() const {
+        // Components ask every frame, so the answer is kept per module type for this engine; the serial
+        // tells a new engine from an old one that happened to live at the same address.
+        static std::uint64_t cachedFor = 0;
+        static M* cached = nullptr;
+        if (cachedFor == serial_) return cached;
+        M* found = nullptr;
         for (auto& m : modules_)
-            if (auto* p = dynamic_cast<M*>(m.get())) return p;
-        return nullptr;
+            if (auto* p = dynamic_cast<M*>(m.get())) found = p;
+        if (modulesReady_) {  // a module asking while the modules are still being made gets no cache
+            cached = found;
+            cachedFor = serial_;
+        }
+        return found;
     }
 
     // Loads take effect at the start of the next frame; the last request of a frame wins.
@@ -88,6 +98,9 @@ private:
     void reportProblems(size_t from);
 
     static Engine* current_;
+    static std::uint64_t engines_;
+    std::uint64_t serial_ = ++engines_;  // 0 once the modules are going
+    bool modulesReady_ = false;
     EngineOptions options_;
     Trace trace_;
     Log log_;

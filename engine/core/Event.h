@@ -25,7 +25,6 @@ public:
     void invoke() const;
     // Code-side subscribers run after the scene's listeners.
     void addListener(std::function<void()> f) { code_.push_back(std::move(f)); }
-    void removeAllListeners() { code_.clear(); }
     bool empty() const { return listeners.empty() && code_.empty(); }
 
 private:

@@ -417,15 +417,4 @@ void World::visitActive(const std::function<bool(GameObject&)>& f) const {
         if (!walk(*r)) return;
 }
 
-std::size_t World::objectCount() const {
-    std::function<std::size_t(const GameObject&)> count = [&](const GameObject& o) {
-        std::size_t n = 1;
-        for (auto& ch : o.children()) n += count(*ch);
-        return n;
-    };
-    std::size_t n = 0;
-    for (GameObject* r : roots()) n += count(*r);
-    return n;
-}
-
 }  // namespace pw

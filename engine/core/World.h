@@ -80,7 +80,6 @@ public:
         });
         return out;
     }
-    std::size_t objectCount() const;
 
 private:
     void visitActive(const std::function<bool(GameObject&)>& f) const;
@@ -98,7 +97,6 @@ private:
     std::vector<Component*> starting_, updating_, lateUpdating_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponents_;
-    int passDepth_ = 0;  // > 0 while a pass walks a list: removal leaves a hole, filled at the end
     bool listsHaveHoles_ = false;  // a component left a pass list since the last compaction
     void compactLists();
 };

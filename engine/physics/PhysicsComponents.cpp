@@ -15,7 +15,7 @@ PW_COMPONENT(ConfigurableJoint);
 
 namespace {
 PhysicsSystem& physics() {
-    auto* p = PhysicsSystem::current();
+    auto* p = engine().module<PhysicsSystem>();
     if (!p) throw EngineError("no physics in this engine");
     return *p;
 }

@@ -33,12 +33,8 @@ const char* eventName(PhysicsEventKind k) {
 }
 }  // namespace
 
-PhysicsSystem* PhysicsSystem::current_ = nullptr;
-
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) { current_ = this; }
-PhysicsSystem::~PhysicsSystem() {
-    if (current_ == this) current_ = nullptr;
-}
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {}
+PhysicsSystem::~PhysicsSystem() = default;
 
 std::uint64_t PhysicsSystem::keyOf(const GameObject& o) {
     Handle h = o.handle();

@@ -28,8 +28,6 @@ public:
 
     explicit PhysicsSystem(Engine& engine);
     ~PhysicsSystem() override;
-    // The running engine's physics; components call it often, so it is kept rather than looked up.
-    static PhysicsSystem* current() { return current_; }
 
     void physicsFrame(Ticks gameDelta) override;
 
@@ -75,7 +73,6 @@ private:
     void dispatch(const std::vector<PhysicsEvent>& events);
     void writeBack();
 
-    static PhysicsSystem* current_;
     Engine& engine_;
     PhysicsWorld world_;
     std::map<PhysicsOwnerId, Owner> owners_;
