@@ -5,7 +5,7 @@
 #include "engine/scene/Describe.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/core/GameController.h"
-#include "game/core/ObjectCopy.h"
+#include "engine/scene/ObjectCopy.h"
 #include "game/core/StoreKeys.h"
 #include "game/core/CoinBalance.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/ObjectCopy.h"
+#include "engine/scene/ObjectCopy.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
