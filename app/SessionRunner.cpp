@@ -16,11 +16,6 @@
 
 namespace pw {
 
-std::vector<SessionSummary>& sessionSummaries() {
-    static std::vector<SessionSummary> s;
-    return s;
-}
-
 std::vector<std::string> splitScriptLine(const std::string& line, bool& ok) {
     std::vector<std::string> words;
     ok = true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/SessionSummary.h"
+
 namespace pw {
 
 class Engine;
@@ -19,9 +21,6 @@ struct SessionResult {
     int exitCode() const { return scriptError ? 2 : (failedExpects > 0 ? 1 : 0); }
 };
 
-// Lines printed after a session ends (the game adds its own: coins, unlocked levels, owned vehicles).
-using SessionSummary = std::function<std::vector<std::string>(Engine&)>;
-std::vector<SessionSummary>& sessionSummaries();
 
 class SessionRunner {
 public:

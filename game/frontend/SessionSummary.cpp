@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SessionRunner.h"
+#include "engine/app/SessionSummary.h"
 #include "engine/core/Engine.h"
 #include "game/core/StoreKeys.h"
 
