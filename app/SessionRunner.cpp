@@ -300,8 +300,8 @@ bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
         if (!need(3, "timescale VALUE") || !parseDouble(w[2], v)) return fail(line, "usage: expect timescale VALUE");
         float a = engine_.time().timeScale();
         check(std::fabs(a - v) <= 1e-6, line, "timescale", fmt(v), fmt(a));
-    } else if (what == "log" || what == "event" || what == "advert" || what == "sound") {
-        if (!need(3, "log|event|advert|sound \"TEXT\"")) return false;
+    } else if (what == "log" || what == "event" || what == "advert" || what == "sound" || what == "anim") {
+        if (!need(3, "log|event|advert|sound|anim \"TEXT\"")) return false;
         const auto& lines = engine_.trace().lines();
         size_t& from = cursor_[what];
         bool found = false;

@@ -194,6 +194,23 @@ expect log "alpha"
     EXPECT_EQ(t.count("expect", "ok log \"alpha\""), 2);
 }
 
+TEST_F(SessionRunnerTest, ExpectAnimSeesAnimationTriggersOnceEach) {
+    t.load("Room", R"({"objects": [{"name": "Dummy", "components": [{"type": "Animator"}]}]})");
+    SessionResult r = run(R"(expect anim "trigger 3 on Dummy"
+call Dummy Animator SetTrigger 3
+expect anim "trigger 3 on Dummy"
+expect anim "trigger 3 on Dummy"
+call Dummy Animator SetTrigger 4
+expect anim "trigger 3 on Dummy"
+)");
+    // Lines 1, 4 and 6: nothing yet, the trigger already matched, and a different trigger.
+    EXPECT_FALSE(r.scriptError);
+    EXPECT_EQ(r.passedExpects, 1);
+    EXPECT_EQ(r.failedExpects, 3);
+    EXPECT_EQ(t.count("expect", "FAILED anim \"trigger 3 on Dummy\" (line 4)"), 1);
+    EXPECT_EQ(t.count("expect", "FAILED anim \"trigger 3 on Dummy\" (line 6)"), 1);
+}
+
 TEST_F(SessionRunnerTest, ExpectLogSeesLinesWrittenBeforeTheFirstExpect) {
     t->log().info("written while the scene loaded");
     SessionResult r = run("expect log \"while the scene loaded\"\n");
