@@ -198,6 +198,11 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         if (!need(2, "clock +HOURS") || !parseDouble(w[1], h) || std::fabs(h) > 24.0 * 365 * 100)
             return fail(line, "clock takes hours, e.g. +24 (within a hundred years)");
         engine_.clock().advance(std::chrono::seconds(static_cast<long long>(std::llround(h * 3600))));
+    } else if (cmd == "app") {
+        if (!need(2, "app background|foreground") || (w[1] != "background" && w[1] != "foreground"))
+            return fail(line, "app background|foreground");
+        if (w[1] == "background") engine_.app().lifecycle().enterBackground();
+        else engine_.app().lifecycle().enterForeground();
     } else if (cmd == "pref") {
         if (!need(4, "pref set KEY VALUE") || w[1] != "set") return fail(line, "usage: pref set KEY VALUE");
         const std::string& v = w[3];

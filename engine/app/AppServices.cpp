@@ -2,7 +2,7 @@
 
 namespace pw {
 
-AppServices::AppServices(Log& log, Trace& trace) : links_(log, trace) {}
+AppServices::AppServices(Log& log, Trace& trace) : links_(log, trace), lifecycle_(trace) {}
 
 void AppServices::quit() { quitRequested_ = true; }
 

@@ -1,9 +1,11 @@
 #pragma once
 // What the game asks of the application: to quit, to open a link, who it is (identifier and version, from
 // the build settings) and how the pointer should behave. The runner and the window read the requests
-// here; of the platform, only the link opener is touched directly.
+// here; of the platform, only the link opener is touched directly. Going to the background and coming
+// back are reported through lifecycle().
 #include <string>
 
+#include "engine/app/AppLifecycle.h"
 #include "engine/app/LinkOpener.h"
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
@@ -32,8 +34,12 @@ public:
     bool openLink(const std::string& url);
     LinkOpener& links() { return links_; }
 
+    // On screen or in the background; the platform reports changes, components listen.
+    AppLifecycle& lifecycle() { return lifecycle_; }
+
 private:
     LinkOpener links_;
+    AppLifecycle lifecycle_;
     std::string identifier_;
     std::string version_;
     bool quitRequested_ = false;

@@ -1,7 +1,13 @@
 #pragma once
 // The device's wall clock as the game sees it (daily rewards): the system clock, moved by a test's or a
-// session's offset, or pinned to a fixed start so that a replay sees the same dates.
+// session's offset, or pinned to a fixed start so that a replay sees the same dates. Its local time zone is
+// the system's, or a fixed offset from UTC: headless runs fix it (at UTC) so that stored dates and traces
+// read the same on every machine.
 #include <chrono>
+#include <ctime>
+#include <optional>
+
+#include "engine/app/DateTime.h"
 
 namespace pw {
 
@@ -17,10 +23,29 @@ public:
         start_ = start;
     }
 
+    // The local zone: a fixed offset from UTC in minutes (east positive), or the system's when none is set.
+    void fixZone(int offsetMinutes) { fixedZone_ = offsetMinutes; }
+    void useSystemZone() { fixedZone_.reset(); }
+    int zoneOffsetMinutes(time_point at) const {
+        if (fixedZone_) return *fixedZone_;
+        std::time_t t = std::chrono::system_clock::to_time_t(at);
+        std::tm local{};
+        if (!localtime_r(&t, &local)) return 0;
+        return static_cast<int>(local.tm_gmtoff / 60);
+    }
+
+    // Now, as a local date in the clock's zone.
+    DateTime nowDate() const {
+        const time_point t = now();
+        using DateTick = std::chrono::duration<DateTicks, std::ratio<1, kDateTicksPerSecond>>;
+        return {std::chrono::duration_cast<DateTick>(t.time_since_epoch()).count(), zoneOffsetMinutes(t)};
+    }
+
 private:
     bool pinned_ = false;
     time_point start_{};
     std::chrono::seconds offset_{0};
+    std::optional<int> fixedZone_;
 };
 
 }  // namespace pw

@@ -41,6 +41,8 @@ Engine::Engine(EngineOptions options)
     trace_.setClock([this] { return time_.unscaledTime(); });
     analytics_.setClock([this] { return time_.unscaledTime(); });
     app_.links().setHeadless(options_.headless);
+    // Stored dates and traces must not depend on where the machine running a session stands.
+    if (options_.headless) clock_.fixZone(0);
     if (!options_.dataDir.empty()) {
         store_.open(options_.dataDir / "store.sqlite");
         analytics_.open(options_.dataDir / "analytics.jsonl");

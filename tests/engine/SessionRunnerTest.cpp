@@ -241,6 +241,8 @@ TEST_F(SessionRunnerTest, ScriptErrorsNameTheirLineAndStopTheRun) {
         {"pref set Coins lots", "a pref value is an integer, f:FLOAT or s:TEXT"},
         {"key Jump sideways", "key NAME down|up"},
         {"advert maybe", "advert earn|skip"},
+        {"app away", "app background|foreground"},
+        {"app", "usage: app background|foreground"},
         {"expect text Canvas/Title Hello there", R"(usage: expect text PATH "TEXT")"},
         {R"(expect log "unclosed)", "unclosed quote"},
     };
