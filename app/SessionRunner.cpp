@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Guard.h"
 #include "engine/input/Input.h"
+#include "engine/log/Escape.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
@@ -82,7 +83,7 @@ std::string fmt(double v) {
 }  // namespace
 
 bool SessionRunner::fail(int line, const std::string& message) {
-    out_ << scriptName_ << ":" << line << ": error: " << message << "\n";
+    out_ << escapeControl(scriptName_) << ":" << line << ": error: " << escapeControl(message) << "\n";
     result_.scriptError = true;
     return false;
 }
@@ -116,7 +117,7 @@ SessionResult SessionRunner::run(std::istream& script, const std::string& script
         }
     }
     for (auto& summary : sessionSummaries())
-        for (auto& l : summary(engine_)) out_ << "summary: " << l << "\n";
+        for (auto& l : summary(engine_)) out_ << "summary: " << escapeControl(l) << "\n";
     out_ << result_.passedExpects << " passed, " << result_.failedExpects << " failed\n";
     return result_;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Escape.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -57,7 +58,7 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
     }
     int errors = 0, warnings = 0;
     for (auto& p : problems) {
-        out << (p.error ? "error: " : "warning: ") << p.text << "\n";
+        out << (p.error ? "error: " : "warning: ") << escapeControl(p.text) << "\n";
         (p.error ? errors : warnings)++;
     }
     out << "validate: " << engine.content().scenes().size() << " scenes, " << errors << " errors, " << warnings

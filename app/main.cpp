@@ -11,6 +11,7 @@
 #include "app/SessionRunner.h"
 #include "app/Validate.h"
 #include "engine/core/Engine.h"
+#include "engine/log/Escape.h"
 
 namespace fs = std::filesystem;
 
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
     Args args;
     std::string error;
     if (!parse(argc, argv, args, error)) {
-        std::cerr << "parkway: " << error << "\n\n" << kHelp;
+        std::cerr << "parkway: " << pw::escapeControl(error) << "\n\n" << kHelp;
         return 2;
     }
     if (args.help) {
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     }
     std::ifstream script(*args.script);
     if (!script) {
-        std::cerr << "parkway: cannot read script " << *args.script << "\n";
+        std::cerr << "parkway: cannot read script " << pw::escapeControl(*args.script) << "\n";
         return 2;
     }
     fs::path dataDir = args.dataDir ? *args.dataDir : defaultDataDir();
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
         if (args.start) engine.loadScene(*args.start);
         else engine.loadScene(0);
     } catch (const std::exception& e) {
-        std::cerr << "parkway: " << e.what() << "\n";
+        std::cerr << "parkway: " << pw::escapeControl(e.what()) << "\n";
         return 2;
     }
     engine.frame();

@@ -5,11 +5,12 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <system_error>
 #include <thread>
+
+#include "engine/log/Escape.h"
 
 extern char** environ;
 
@@ -29,28 +30,11 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
-
-// A refused link may hold a line break or an escape sequence: written raw it would forge trace lines or
-// drive the terminal.
-std::string printable(const std::string& url) {
-    std::string out;
-    for (unsigned char c : url) {
-        if (isControl(c)) {
-            char buf[5];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
-
 bool allowed(const std::string& url) {
     if (url.empty() || url.front() == '-') return false;
-    for (unsigned char c : url)
-        if (isControl(c)) return false;
+    // The same characters the trace escapes: line breaks, terminal controls (U+009B among them), U+2028
+    // and the bidirectional overrides (U+202E) that make a link read as another.
+    if (needsEscape(url)) return false;
     for (auto scheme : kSchemes)
         if (startsWithIgnoringCase(url, scheme)) return url.size() > scheme.size();
     return false;
@@ -60,7 +44,7 @@ bool allowed(const std::string& url) {
 
 bool LinkOpener::open(const std::string& url) {
     if (!allowed(url)) {
-        log_.warning("refused to open link: " + printable(url));
+        log_.warning("refused to open link: " + url);
         return false;
     }
     if (headless_) {

@@ -1,7 +1,8 @@
 #pragma once
 // Opens web and app-store links for the game's rate and more-games buttons and the promotion tiles.
-// Only http://, https:// and market:// links pass (the scheme in any case); a link with control
-// characters, starting with '-' or with nothing after the scheme is refused with the warning
+// Only http://, https:// and market:// links pass (the scheme in any case); a link with a character the
+// trace escapes (controls, U+009B, U+2028, bidirectional overrides such as U+202E, bytes that are not
+// UTF-8), starting with '-' or with nothing after the scheme is refused with the warning
 // "refused to open link: <url>". Headless, a link is only recorded (trace kind "link"). Otherwise the
 // desktop's xdg-open gets the link as its one argument, without a shell, and is reaped when it ends.
 #include <string>

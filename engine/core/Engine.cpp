@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/core/Guard.h"
+#include "engine/log/Escape.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace pw {
@@ -23,7 +24,7 @@ Engine& engine() {
 
 void reportFault(const std::string& who, const char* what) {
     if (Engine* e = Engine::current()) e->log().error(who + ": " + what);
-    else std::cerr << "error: " << who << ": " << what << "\n";
+    else std::cerr << "error: " << escapeControl(who + ": " + what) << "\n";
 }
 
 Engine::Engine(EngineOptions options)

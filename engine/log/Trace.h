@@ -1,12 +1,15 @@
 #pragma once
 // The trace is the one ordered record of what a run did that a tester can check: scene loads, log lines,
 // analytics events, advert requests, sounds, clicks, links and expect results. Each line has a kind and a
-// text; the session runner stamps and prints them and the expects search them by kind.
+// text; the session runner stamps and prints them and the expects search them by kind. Every text is
+// escaped on the way in (engine/log/Escape.h): one write is one line, whatever the text held.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/log/Escape.h"
 
 namespace pw {
 
@@ -23,7 +26,7 @@ public:
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
     void addSink(Sink sink) { sinks_.push_back(std::move(sink)); }
     void write(std::string_view kind, std::string text) {
-        TraceLine line{clock_ ? clock_() : 0.0, std::string(kind), std::move(text)};
+        TraceLine line{clock_ ? clock_() : 0.0, std::string(kind), needsEscape(text) ? escapeControl(text) : std::move(text)};
         for (auto& s : sinks_) s(line);
         lines_.push_back(std::move(line));
     }

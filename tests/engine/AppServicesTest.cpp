@@ -16,6 +16,7 @@
 #include "engine/app/Analytics.h"
 #include "engine/app/LinkOpener.h"
 #include "engine/app/Random.h"
+#include "engine/log/Escape.h"
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
 #include "tests/engine/ScratchDir.h"
@@ -72,6 +73,11 @@ TEST(LinkOpenerTest, OnlyWebAndStoreLinksPass) {
         {"https://example.org/\t", false},
         {"https://example.org/\x7f", false},
         {std::string("https://example.org/\0tail", 25), false},
+        {"https://example.org/\xc2\x9b" "2J", false},        // U+009B, the one-character ESC [
+        {"https://example.org/\xe2\x80\xaegpj.exe", false},  // U+202E turns the rest around
+        {"https://example.org/\xe2\x80\xa8next", false},     // U+2028, a line break to editors
+        {"https://example.org/\xff", false},                 // not UTF-8
+        {"https://example.org/caf\xc3\xa9", true},          // an accented letter is no control
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("url: " + c.url);
@@ -90,6 +96,7 @@ TEST(LinkOpenerTest, OnlyWebAndStoreLinksPass) {
             ASSERT_EQ(logged.size(), 1u);
             EXPECT_EQ(logged[0].rfind("warning: refused to open link: ", 0), 0u) << logged[0];
             for (unsigned char ch : logged[0]) EXPECT_GE(ch, 0x20) << "a control character reached the log";
+            EXPECT_FALSE(needsEscape(logged[0])) << "a control character reached the log";
         }
     }
 }
@@ -299,7 +306,8 @@ TEST(AnalyticsTest, EachEventIsOneJsonLineAndOneTraceLine) {
         now = 2.25;
         analytics.logEvent("GameController");
         analytics.logEvent("say \"hi\"\n\\");  // quotes, a line break and a backslash stay inside one line
-        EXPECT_EQ(out.lines("event"), (std::vector<std::string>{"Mode 1", "GameController", "say \"hi\"\n\\"}));
+        // The trace shows the line break escaped; the file keeps the event as it was named.
+        EXPECT_EQ(out.lines("event"), (std::vector<std::string>{"Mode 1", "GameController", "say \"hi\"\\x0a\\"}));
         EXPECT_TRUE(out.lines("log").empty());
     }
     {
