@@ -19,7 +19,9 @@ inline constexpr const char* kSelectedPlayer = "selectedPlayer";  // int, absent
 inline constexpr const char* kLevel = "Level";                  // int, absent 1
 inline constexpr const char* kLevelShip = "LevelShip";          // int, absent 1
 inline constexpr const char* kLevelStory = "LevelStory";        // int, absent 1
-// The play mode as the gameplay scene sees it (SaveData::ModeID); nothing writes it (int, absent 1).
+// The play mode as the gameplay scene sees it (SaveData::ModeID; int, absent 1). Written only by the mode
+// buttons' layout binding SaveDataBinding.ModeID, beside "Mode"; read by the vehicle setups, the Next step
+// and the target camera.
 inline constexpr const char* kPlayMode = "playMode";
 // The mode chosen last on the level-selection screen (int, absent 0).
 inline constexpr const char* kMode = "Mode";

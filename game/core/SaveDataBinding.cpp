@@ -1,0 +1,14 @@
+#include "game/core/SaveDataBinding.h"
+
+#include "engine/scene/Describe.h"
+#include "game/core/SaveData.h"
+
+namespace pw {
+
+PW_COMPONENT(SaveDataBinding);
+
+void SaveDataBinding::describe(Describe<SaveDataBinding>& d) { d.op("ModeID", &SaveDataBinding::ModeID); }
+
+void SaveDataBinding::ModeID(int value) { SaveData::instance.ModeID(value); }
+
+}  // namespace pw
