@@ -34,6 +34,7 @@ struct BodyDesc {
     float drag = 0.0f;      // linear drag: every step the velocity is multiplied by 1 / (1 + drag * step)
     bool kinematic = false; // moved only by the caller (movePose / setPose); pushes dynamic bodies, is never pushed
     bool gravity = true;
+    bool freezeRotation = false;  // never turned by contacts or joints: a walking character stays upright
     bool operator==(const BodyDesc&) const = default;
 };
 

@@ -86,6 +86,8 @@ void configureBody(PhysicsOwner& owner, const btVector3& worldGravity) {
         rigid.setFlags(gravity ? rigid.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
                                : rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         rigid.setGravity(gravity ? worldGravity : btVector3(0, 0, 0));
+        rigid.setAngularFactor(owner.body->freezeRotation ? btScalar(0) : btScalar(1));
+        if (owner.body->freezeRotation) rigid.setAngularVelocity(btVector3(0, 0, 0));
     } else {
         rigid.forceActivationState(ACTIVE_TAG);
     }

@@ -20,7 +20,7 @@ bool near(const Pose& a, const Pose& b) {
            close(a.rotation.w, b.rotation.w);
 }
 BodyDesc descOf(const Rigidbody& b) {
-    return {b.mass > 0 ? b.mass : 1.f, b.drag < 0 ? 0.f : b.drag, b.isKinematic, b.useGravity};
+    return {b.mass > 0 ? b.mass : 1.f, b.drag < 0 ? 0.f : b.drag, b.isKinematic, b.useGravity, b.freezeRotation};
 }
 const char* eventName(PhysicsEventKind k) {
     switch (k) {

@@ -13,13 +13,15 @@ public:
     float drag = 0;
     bool isKinematic = false;
     bool useGravity = true;
+    bool freezeRotation = false;  // contacts never turn it (a walking character); the game still may
 
     template <class D>
     static void describe(D& d) {
         d.field("mass", &Rigidbody::mass)
             .field("drag", &Rigidbody::drag)
             .field("isKinematic", &Rigidbody::isKinematic)
-            .field("useGravity", &Rigidbody::useGravity);
+            .field("useGravity", &Rigidbody::useGravity)
+            .field("freezeRotation", &Rigidbody::freezeRotation);
     }
 
     void setDrag(float d) { drag = d; }

@@ -12,7 +12,17 @@ PW_COMPONENT(VehicleController);
 PW_COMPONENT(FollowCamera);
 PW_COMPONENT(ThirdPersonCharacter);
 
+namespace {
+// Unset controls always count as shown; set ones that are gone or hidden do not.
+bool controlsShown(const Ref<GameObject>& controls) {
+    if (controls.handle().generation == 0) return true;
+    GameObject* c = controls.get();
+    return c && c->activeInHierarchy();
+}
+}  // namespace
+
 void VehicleController::onUpdate() {
+    if (!controlsShown(controls)) return;
     Rigidbody* rb = getComponent<Rigidbody>();
     if (!rb) throw EngineError(describeSelf() + " needs a Rigidbody on its object");
     Rigidbody& body = *rb;
@@ -53,12 +63,22 @@ void FollowCamera::onLateUpdate() {
 }
 
 void ThirdPersonCharacter::onUpdate() {
-    if (GameObject* c = controls.get(); controls.handle().generation != 0 && (!c || !c->activeInHierarchy())) return;
+    if (!controlsShown(controls)) return;
     Input* input = engine().module<Input>();
     if (!input) return;
     float dt = engine().time().deltaTime();
     float turn = input->axis("Horizontal"), walk = input->axis("Vertical");
     if (turn != 0) transform().setRotation((Quat::axisAngle({0, 1, 0}, turn * turnSpeed * dt) * transform().rotation()).normalized());
+    Rigidbody* body = getComponent<Rigidbody>();
+    if (body && !body->isKinematic) {
+        // Along the ground only: the fall stays gravity's. A stop is a stop, not a slide.
+        Vec3 v = body->velocity();
+        Vec3 ahead = transform().forward();
+        ahead.y = 0;
+        ahead = ahead.normalized() * (walk * speed);
+        body->setVelocity({ahead.x, v.y, ahead.z});
+        return;
+    }
     if (walk != 0) transform().setPosition(transform().position() + transform().forward() * (walk * speed * dt));
 }
 

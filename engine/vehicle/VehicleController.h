@@ -1,7 +1,8 @@
 #pragma once
 // The drive of a car, truck or ship: throttle from the "Vertical" axis, steering from "Horizontal", a brake
 // key, a top speed. It drives only while enabled: enabling or disabling it gives or takes the player's
-// control. Needs a Rigidbody on the same object.
+// control; with a `controls` object set (the on-screen driving controls), also only while that is shown, so
+// a level switches walking and driving as whole objects. Needs a Rigidbody on the same object.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -14,13 +15,15 @@ public:
     float maxSpeed = 25;      // m/s
     float steerSpeed = 60;    // degrees a second at full lock
     std::string brakeKey = "Space";
+    Ref<GameObject> controls;
 
     template <class D>
     static void describe(D& d) {
         d.field("motorForce", &VehicleController::motorForce)
             .field("maxSpeed", &VehicleController::maxSpeed)
             .field("steerSpeed", &VehicleController::steerSpeed)
-            .field("brakeKey", &VehicleController::brakeKey);
+            .field("brakeKey", &VehicleController::brakeKey)
+            .field("controls", &VehicleController::controls);
     }
     void onUpdate() override;
 };
@@ -39,8 +42,12 @@ public:
     void onLateUpdate() override;
 };
 
-// A walking character: a kinematic capsule moved by the same axes while its `controls` object is shown
-// (or always, when none is set).
+// A walking character, moved by the same axes while its `controls` object is shown (or always, when none is
+// set): "Horizontal" turns her, "Vertical" walks her forward or back at `speed`.
+//   - with a dynamic Rigidbody she walks on the ground: the axes set her velocity along the ground and
+//     gravity keeps her on it; walls and doors stop her, and her body raises trigger and collision events
+//     (give the body freezeRotation so that she stays upright);
+//   - with a kinematic one (or none) she is carried through everything, meeting triggers on the way.
 class ThirdPersonCharacter final : public Component {
 public:
     float speed = 2;
