@@ -61,3 +61,76 @@ TEST(Input, KeysAreDownForOneFrameAndAxesClamp) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+
+class WallProbe final : public Component {
+public:
+    static int touched, left;
+    static void describe(Describe<WallProbe>&) {}
+    void onCollisionEnter(const Contact& c) override {
+        if (c.tag() == "Girl") ++touched;
+    }
+    void onCollisionExit(const Contact& c) override {
+        if (c.tag() == "Girl") ++left;
+    }
+};
+int WallProbe::touched = 0;
+int WallProbe::left = 0;
+PW_COMPONENT(WallProbe);
+
+namespace {
+
+const char* kGround = R"({"objects": [
+  {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [50, 1, 50]}]},
+  {"name": "Girl", "tag": "Girl", "position": [0, 0.9, 0], "components": [
+     {"type": "Rigidbody", "mass": 50, "freezeRotation": true}, {"type": "CapsuleCollider", "radius": 0.3, "height": 1.6},
+     {"type": "ThirdPersonCharacter", "speed": 2}]},
+  {"name": "Wall", "position": [0, 1, 4], "components": [
+     {"type": "BoxCollider", "size": [4, 2, 0.4]}, {"type": "WallProbe"}]},
+  {"name": "Pedals", "active": false},
+  {"name": "Car", "position": [10, 0.05, 0], "components": [
+     {"type": "Rigidbody", "mass": 1000, "useGravity": false}, {"type": "BoxCollider", "center": [0, 0.6, 0], "size": [2, 1.2, 4]},
+     {"type": "VehicleController", "motorForce": 8000, "controls": "Pedals"}]}
+]})";
+
+TEST(Character, WalksOnTheGroundUprightUntilAWallStopsHerAndBacksOff) {
+    WallProbe::touched = WallProbe::left = 0;
+    test::TestEngine t;
+    t.load("S", kGround);
+    Transform& girl = t.object("Girl").transform();
+    t.seconds(0.5);
+    EXPECT_NEAR(girl.position().y, 0.8f, 0.02f) << "standing on the ground";
+    t->module<Input>()->setAxis("Vertical", 1);
+    t.seconds(1);
+    EXPECT_NEAR(girl.position().z, 2.f, 0.15f);
+    t.seconds(2);
+    // The wall's near face is at z = 3.8 and she is 0.3 round.
+    EXPECT_NEAR(girl.position().z, 3.5f, 0.05f);
+    EXPECT_NEAR(girl.position().y, 0.8f, 0.02f);
+    EXPECT_EQ(WallProbe::touched, 1);
+    Quat q = girl.rotation();
+    EXPECT_NEAR(std::fabs(q.w), 1.f, 1e-4f) << "pressing on the wall did not tip her";
+    t->module<Input>()->setAxis("Vertical", -1);
+    t.seconds(0.5);
+    EXPECT_EQ(WallProbe::left, 1);
+    t->module<Input>()->setAxis("Vertical", 0);
+    t.seconds(0.5);
+    float z = girl.position().z;
+    t.seconds(0.5);
+    EXPECT_NEAR(girl.position().z, z, 0.01f) << "no axis, no slide";
+}
+
+TEST(Vehicle, DrivesOnlyWhileItsControlsShow) {
+    test::TestEngine t;
+    t.load("S", kGround);
+    t->module<Input>()->setAxis("Vertical", 1);
+    t.seconds(1);
+    EXPECT_NEAR(t.object("Car").transform().position().z, 0.f, 1e-3f) << "the pedals are hidden";
+    t.object("Pedals").setActive(true);
+    t.seconds(1);
+    EXPECT_GT(t.object("Car").transform().position().z, 1.f);
+}
+
+}  // namespace
+}  // namespace pw
