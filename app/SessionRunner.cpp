@@ -122,6 +122,13 @@ SessionResult SessionRunner::run(std::istream& script, const std::string& script
     return result_;
 }
 
+bool SessionRunner::runCommand(const std::string& text, int line) {
+    bool ok = true;
+    auto words = splitScriptLine(text, ok);
+    if (!ok) return fail(line, "unclosed quote");
+    return words.empty() || runLine(words, line);
+}
+
 bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
     const std::string& cmd = w[0];
     auto need = [&](size_t n, const char* usage) {

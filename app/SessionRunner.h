@@ -26,6 +26,10 @@ class SessionRunner {
 public:
     SessionRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
     SessionResult run(std::istream& script, const std::string& scriptName);
+    // One line as a script has it; the window feeds a person's clicks, keys and axes through here, so that
+    // a recording of those lines replays headless to the same trace. False on a script error.
+    bool runCommand(const std::string& text, int line = 0);
+    const SessionResult& result() const { return result_; }
 
 private:
     bool runLine(const std::vector<std::string>& words, int line);

@@ -1,4 +1,5 @@
-// parkway: the game's executable. Headless today: it runs session scripts and validates content.
+// parkway: the game's executable. It opens the game's window, runs session scripts headless and validates
+// content.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "app/SessionRunner.h"
 #include "app/Validate.h"
+#include "app/window/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Escape.h"
 
@@ -19,6 +21,9 @@ namespace {
 
 const char* kHelp = R"(parkway - the Parkway game
 
+  parkway [options] [--record FILE]
+      Opens the game's window: arrows or WASD drive, Space brakes, Escape pauses, the mouse clicks and
+      drags. --record FILE writes what you did as a session script that replays headless.
   parkway --headless --script FILE [options]
       Runs a session script: starts the game at build index 0 (or --start SCENE), runs the script's
       commands one a line, prints the trace, and exits 1 when an expect failed (2 on a script error).
@@ -36,6 +41,13 @@ Options:
   --start SCENE      start at a named scene instead of build index 0
   --trace-physics    show trigger and collision events (debug log lines) in the trace
 
+Window options:
+  --record FILE      write the session script of what the person did (the clock is pinned as headless)
+  --input FILE       an input script of SDL events and checks by frame (app/window/Window.h)
+  --size WxH         the window's size (default 1280x720)
+  --frames N         close after N frames
+  --fps              print `figure: window_fps N` at the end
+
 Session scripts: docs/session-scripts.md. Scene files: docs/scene-format.md.
 )";
 
@@ -46,8 +58,10 @@ fs::path defaultDataDir() {
 }
 
 struct Args {
-    bool headless = false, help = false, validate = false, freshData = false, tracePhysics = false;
-    std::optional<std::string> script, start;
+    bool headless = false, help = false, validate = false, freshData = false, tracePhysics = false, fps = false;
+    std::optional<std::string> script, start, record, input;
+    int width = 1280, height = 720;
+    long long frames = -1;
     fs::path content = "content";
     std::optional<fs::path> dataDir;
     std::uint32_t seed = 1;
@@ -84,6 +98,36 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
             auto v = value("a folder");
             if (!v) return false;
             a.dataDir = fs::path(*v);
+        } else if (s == "--record" || s == "--input") {
+            auto v = value("a file");
+            if (!v) return false;
+            (s == "--record" ? a.record : a.input) = *v;
+        } else if (s == "--fps") {
+            a.fps = true;
+        } else if (s == "--size") {
+            auto v = value("WIDTHxHEIGHT");
+            if (!v) return false;
+            int w = 0, h = 0;
+            char x = 0;
+            std::istringstream in(*v);
+            if (!(in >> w >> x >> h) || x != 'x' || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "--size needs WIDTHxHEIGHT, each from 64 to 8192";
+                return false;
+            }
+            a.width = w;
+            a.height = h;
+        } else if (s == "--frames") {
+            auto v = value("a number");
+            if (!v) return false;
+            try {
+                a.frames = std::stoll(*v);
+            } catch (const std::exception&) {
+                a.frames = -1;
+            }
+            if (a.frames < 0) {
+                error = "--frames needs a count";
+                return false;
+            }
         } else if (s == "--seed") {
             auto v = value("a number");
             if (!v) return false;
@@ -118,24 +162,39 @@ int main(int argc, char** argv) {
         int errors = pw::validateContent(args.content, std::cout);
         return errors > 0 ? 1 : 0;
     }
-    if (!args.script) {
-        std::cerr << "parkway: the desktop window is not part of this build; run a session with "
-                     "--headless --script FILE\n\n"
-                  << kHelp;
-        return 2;
-    }
-    std::ifstream script(*args.script);
-    if (!script) {
-        std::cerr << "parkway: cannot read script " << pw::escapeControl(*args.script) << "\n";
-        return 2;
-    }
     fs::path dataDir = args.dataDir ? *args.dataDir : defaultDataDir();
     if (args.freshData) {
         std::error_code ec;
         for (const char* f : {"store.sqlite", "store.sqlite-wal", "store.sqlite-shm", "analytics.jsonl"})
             fs::remove(dataDir / f, ec);
     }
-
+    if (!args.script) {
+        if (args.headless) {
+            std::cerr << "parkway: --headless needs --script FILE\n\n" << kHelp;
+            return 2;
+        }
+        pw::WindowOptions w;
+        w.engine.content = args.content;
+        w.engine.dataDir = dataDir;
+        w.engine.seed = args.seed;
+        w.engine.headless = false;
+        w.start = args.start;
+        w.tracePhysics = args.tracePhysics;
+        w.record = args.record.value_or("");
+        w.input = args.input.value_or("");
+        // A recording or a scripted run must replay headless: it keeps the sessions' device clock.
+        w.pinClock = args.record || args.input;
+        w.width = args.width;
+        w.height = args.height;
+        w.maxFrames = args.frames;
+        w.fps = args.fps;
+        return pw::runWindow(w);
+    }
+    std::ifstream script(*args.script);
+    if (!script) {
+        std::cerr << "parkway: cannot read script " << pw::escapeControl(*args.script) << "\n";
+        return 2;
+    }
     pw::EngineOptions opts;
     opts.content = args.content;
     opts.dataDir = dataDir;

@@ -68,6 +68,7 @@ public:
     }
     void onCreate() override;
     std::vector<Vec3>& vertices() { return vertices_; }
+    const std::vector<Vec3>& vertices() const { return vertices_; }
     const std::vector<int>& triangles() const { return triangles_; }
     const std::vector<Vec3>& normals() const { return normals_; }
     void recalculateNormals();

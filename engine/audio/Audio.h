@@ -1,6 +1,8 @@
 #pragma once
 // The audio output: the global pause and master volume, and the record of every sound started (trace kind
-// "sound", "CLIP on PATH"), which is all a headless run can hear.
+// "sound", "CLIP on PATH"), which is all a headless run can hear. A front end that plays sound listens
+// for the starts; it asks the sources themselves whether a looping clip still plays.
+#include <functional>
 #include <string>
 
 #include "engine/log/Trace.h"
@@ -18,12 +20,16 @@ public:
 
     void started(const std::string& clip, const std::string& source, bool oneShot) {
         trace_.write("sound", clip + " on " + source + (oneShot ? " (one-shot)" : ""));
+        if (listener_) listener_(clip, source, oneShot);
     }
+    using Listener = std::function<void(const std::string& clip, const std::string& source, bool oneShot)>;
+    void setListener(Listener l) { listener_ = std::move(l); }
 
 private:
     Trace& trace_;
     bool paused_ = false;
     float volume_ = 1.f;
+    Listener listener_;
 };
 
 }  // namespace pw

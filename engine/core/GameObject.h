@@ -2,6 +2,7 @@
 // A scene object: name, tag, own active flag, parent and ordered children, a transform and components.
 // Objects are owned by the world; everything else refers to them through weak handles.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,11 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     // Showing or hiding runs the hooks of every component whose state changes, at once.
     void setActive(bool active);
+
+    // The place of a UI object on the canvas, relative to its parent's (docs/scene-format.md); none when the
+    // scene gives it none and the layout's fallback places it.
+    const std::optional<Rect>& rect() const { return rect_; }
+    void setRect(std::optional<Rect> r) { rect_ = r; }
 
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
@@ -88,6 +94,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     Transform transform_;
+    std::optional<Rect> rect_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set by the world once the object is placed and awakened
     bool destroying_ = false;

@@ -40,6 +40,13 @@ struct Color {
     static Color white() { return {1, 1, 1, 1}; }
 };
 
+// An axis-aligned rectangle of the screen or canvas: top-left corner, width and height.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+    bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
     bool operator==(const Quat&) const = default;

@@ -19,6 +19,7 @@ GameObject& build(World& world, const GameObject& original, GameObject* parent, 
     o.transform().setLocalPosition(original.transform().localPosition());
     o.transform().setLocalRotation(original.transform().localRotation());
     o.transform().setLocalScale(original.transform().localScale());
+    o.setRect(original.rect());
     for (auto& c : original.components()) {
         const TypeInfo& type = c->typeInfo();
         Component& added = world.attach(o, type.create(), type);

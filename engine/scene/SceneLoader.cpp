@@ -1,6 +1,7 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr int kMaxDepth = 64;  // a prefab that contains itself must not recurse forever
 
 const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children",
-                             "prefab", "overrides"};
+                             "prefab", "overrides", "rect"};
 
 bool knownObjectKey(const std::string& k) {
     for (const char* o : kObjectKeys)
@@ -164,6 +165,16 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
     if (obj->contains("rotation")) FieldCodec<Vec3>::load(r, (*obj)["rotation"], ctx);
     ctx.field = "scale";
     if (obj->contains("scale")) FieldCodec<Vec3>::load(s, (*obj)["scale"], ctx);
+    ctx.field = "rect";
+    if (obj->contains("rect")) {
+        const json& r = (*obj)["rect"];
+        bool ok = r.is_array() && r.size() == 4;
+        for (size_t i = 0; ok && i < 4; ++i) ok = r[i].is_number() && std::isfinite(r[i].get<double>());
+        if (ok && r[2].get<double>() >= 0 && r[3].get<double>() >= 0)
+            o.setRect(Rect{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()});
+        else
+            ctx.error("expected [x, y, width, height] in pixels of the 1280 x 720 canvas, width and height not negative");
+    }
     ctx.field.clear();
     o.transform().setLocalPosition(p);
     o.transform().setLocalEulerAngles(r);

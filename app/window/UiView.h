@@ -1,0 +1,23 @@
+#pragma once
+// The UI model drawn over the world with Dear ImGui's draw lists on the same GL context: images (colour,
+// fill amount), raw images, buttons (their interactable state, the one under the pointer and the one held),
+// texts fitted into their rects. The layout (engine/ui/Layout.h) says where everything is.
+#include <string>
+
+namespace pw {
+
+class Button;
+class UiLayout;
+
+class UiView {
+public:
+    // Loads the font from `fontFile` when it can, else ImGui's own.
+    explicit UiView(const std::string& fontFile);
+    ~UiView();
+    UiView(const UiView&) = delete;
+    UiView& operator=(const UiView&) = delete;
+
+    void draw(const UiLayout& layout, int width, int height, const Button* hovered, const Button* held);
+};
+
+}  // namespace pw

@@ -1,0 +1,41 @@
+#pragma once
+// The 3D world in the window: every shown object with a renderer, collider, mesh or vehicle drawn as shaded
+// primitives, a ground plane and a sky, from the active camera (the first enabled follow camera, else an
+// object tagged "MainCamera"). Without a camera only the sky is drawn: the menus are all UI.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace pw {
+
+class World;
+
+class WorldView {
+public:
+    WorldView();
+    ~WorldView();
+    WorldView(const WorldView&) = delete;
+    WorldView& operator=(const WorldView&) = delete;
+
+    void draw(const World& world, int width, int height);
+    // Primitives drawn by the last draw (for the benchmark's figures).
+    int drawnShapes() const { return drawn_; }
+
+private:
+    struct Mesh {
+        unsigned vao = 0, vbo = 0;
+        int count = 0;
+    };
+    Mesh upload(const std::vector<float>& interleaved);
+    void shape(const Mesh& m, const float* model, Color c);
+
+    unsigned program_ = 0;
+    int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uEye_ = -1, uSky_ = -1, uGround_ = -1;
+    Mesh cube_, sphere_, cylinder_, ground_;
+    Mesh dynamic_;  // a mesh asset's triangles, uploaded per draw
+    float viewProj_[16] = {};
+    int drawn_ = 0;
+};
+
+}  // namespace pw
