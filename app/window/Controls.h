@@ -35,6 +35,9 @@ public:
     void foreground();
     bool inBackground() const { return background_; }
 
+    // A session command run and recorded as a person's own (input scripts of tests set the stage so).
+    void command(const std::string& line) { run(line); }
+
     const Button* hovered() const { return hovered_; }
     const Button* held() const;
 

@@ -68,10 +68,7 @@ void SoundOut::started(const std::string& clipName, const std::string& source, b
     v.source = source;
     v.clipName = clipName;
     if (auto* o = engine_.world().find(source))
-        if (auto* s = o->getComponent<AudioSource>()) {
-            v.volume = s->volume;
-            v.loop = !oneShot && s->loop;
-        }
+        if (auto* s = o->getComponent<AudioSource>()) v.volume = s->volume;
     SDL_LockAudioDevice(device_);
     // Playing a source again starts its clip over instead of layering it.
     if (!oneShot)
@@ -117,7 +114,8 @@ void SoundOut::mix(float* out, int frames) {
         const auto& s = v.clip->samples;
         for (int i = 0; i < frames && v.at < s.size(); ++i) {
             out[i] += s[v.at++] * v.volume * master_;
-            if (v.at >= s.size() && v.loop) v.at = 0;
+            // A source's clip lasts as long as the game says it plays: the file repeats until then.
+            if (v.at >= s.size() && !v.oneShot) v.at = 0;
         }
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.at >= v.clip->samples.size(); }),

@@ -35,7 +35,6 @@ private:
     struct Voice {
         const Clip* clip = nullptr;
         size_t at = 0;
-        bool loop = false;
         bool oneShot = false;
         float volume = 1;
         std::string source, clipName;

@@ -4,6 +4,7 @@
 #include <stb/stb_image_write.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -73,6 +74,12 @@ void writeShot(const std::string& file, int width, int height) {
         std::cerr << "parkway: cannot write " << file << "\n";
 }
 
+// The process dies as an app killed in the background does: nothing after this point is saved.
+Uint32 killEvent() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
 // Turns one input-script action into the SDL event a person's device would have sent.
 bool pushEvent(const InputLine& l, Uint32 windowId) {
     const auto& w = l.words;
@@ -110,6 +117,8 @@ bool pushEvent(const InputLine& l, Uint32 windowId) {
         e.window.event = w[1] == "lost" ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
     } else if (w[0] == "quit" && w.size() == 1) {
         e.type = SDL_QUIT;
+    } else if (w[0] == "kill" && w.size() == 1) {
+        e.type = killEvent();
     } else {
         return false;
     }
@@ -198,12 +207,22 @@ int runWindow(const WindowOptions& opt) {
             for (auto it = from; it != to; ++it) {
                 const InputLine& l = it->second;
                 if (l.words[0] == "expect") runner.runCommand(l.rest);
+                else if (l.words[0] == "session" && l.words.size() > 1) controls.command(l.rest.substr(l.rest.find("session") + 8));
                 else if (l.words[0] == "shot" && l.words.size() == 2) shots.push_back(l.words[1]);
+                else if (l.words[0] == "measure" && l.words.size() == 1) {
+                    began = std::chrono::steady_clock::now();
+                    drawn = 0;
+                } else if (l.words[0] == "report" && l.words.size() == 2) {
+                    GameObject* o = engine.world().find(l.words[1]);
+                    Vec3 p = o ? o->transform().position() : Vec3{};
+                    std::cout << "window: " << l.words[1] << (o ? " at " : " missing ") << p.x << " " << p.y << " " << p.z << "\n";
+                }
                 else if (!pushEvent(l, windowId)) std::cerr << "parkway: input script: cannot do \"" << l.rest << "\"\n";
             }
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
+                else if (e.type == killEvent()) std::_Exit(9);
                 else controls.handle(e, layout, sx, sy);
             }
             if (!running) break;

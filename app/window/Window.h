@@ -10,8 +10,12 @@
 //   key down|up NAME          a real SDL key event (SDL key names: Up, W, Space, Escape, ...)
 //   focus lost|gained         the window event of the app going to the background or coming back
 //   expect ...                a session expect, checked then (not recorded)
+//   session ...               any session command, run and recorded as if the person had done it
 //   shot FILE                 after the frame is drawn, its pixels as a PNG
 //   quit                      the window's close event
+//   kill                      the process ends at once, as an app killed in the background (exit 9)
+//   report PATH               prints "window: PATH at X Y Z" (not in the trace)
+//   measure                   the frames-per-second figure counts from here
 // With an input script the window steps one frame per drawn frame, as fast as it can draw; otherwise
 // it keeps real time.
 #include <cstdint>

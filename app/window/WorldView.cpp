@@ -59,7 +59,7 @@ void main() {
     vec3 c = uColor.rgb * lit;
     if (uGround == 1) {
         vec2 g = abs(fract(vWorld.xz / 10.0) - 0.5);
-        c *= (min(g.x, g.y) < 0.01) ? 0.85 : 1.0;
+        c *= (min(g.x, g.y) < 0.006) ? 0.9 : 1.0;
     }
     float fog = clamp((length(vWorld - uEye) - 150.0) / 450.0, 0.0, 1.0);
     outColor = vec4(mix(c, uSky, fog), uColor.a);

@@ -1,0 +1,324 @@
+// The real executable in a window under Xvfb, driven by real SDL events from an input script: the menu
+// and a level drawn and read back as pixels, a click on the play button, a held key driving the car, the
+// app going to the background, a recording that replays headless to the same trace, and the sound.
+// Where Xvfb is missing these tests skip with a message; ./test installs it.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kSource = PW_SOURCE_DIR;
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+};
+
+Outcome run(const std::string& cmd) {
+    Outcome r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool haveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+#define NEED_XVFB()                                                                       \
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)"
+
+class WindowRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("pw-window-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // The window at 1280 x 720 with an input script; `env` goes in front (sound drivers).
+    Outcome window(const std::string& input, const std::string& args, const std::string& env = "SDL_AUDIODRIVER=dummy",
+               const std::string& data = "data") {
+        std::ofstream(path("input.txt")) << input;
+        // A server number of its own per process, so that tests in parallel do not race for one.
+        std::string server = std::to_string(100 + ::getpid() % 800);
+        return run("env -u XDG_DATA_HOME " + env + " xvfb-run -a -n " + server + " -s '-screen 0 1280x720x24' " +
+                   PW_PARKWAY_EXE + " --content " + kSource + "/content --data-dir " + path(data) +
+                   " --fresh-data --size 1280x720 --input " + path("input.txt") + " " + args + " 2>&1");
+    }
+
+    fs::path dir_;
+};
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    bool read(const std::string& file) {
+        int n = 0;
+        unsigned char* p = stbi_load(file.c_str(), &w, &h, &n, 3);
+        if (!p) return false;
+        rgb.assign(p, p + static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+        stbi_image_free(p);
+        return true;
+    }
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3]; }
+    // The share of pixels in the rect for which `match` holds.
+    template <class F>
+    double share(Rect r, F match) const {
+        int all = 0, yes = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h) && y < h; ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w) && x < w; ++x, ++all)
+                yes += match(at(x, y)) ? 1 : 0;
+        return all ? static_cast<double>(yes) / all : 0;
+    }
+    int distinctColours() const {
+        std::vector<int> seen;
+        for (size_t i = 0; i + 2 < rgb.size() && seen.size() < 1000; i += 3 * 97) {
+            int c = rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+        }
+        return static_cast<int>(seen.size());
+    }
+};
+
+// Where the content places a UI object at 1280 x 720, and the colour of its image: read from the scene
+// itself, so that the test follows the content.
+struct Placed {
+    Rect rect;
+    Color color;
+};
+Placed placed(const std::string& scene, const std::string& objectPath) {
+    EngineOptions o;
+    o.content = kSource + "/content";
+    Engine e(o);
+    e.loadSceneNow(scene);
+    GameObject* obj = e.world().find(objectPath);
+    if (!obj) throw std::runtime_error("no " + objectPath + " in " + scene);
+    UiLayout layout;
+    layout.compute(e.world(), 1280, 720);
+    const Rect* r = layout.rectOf(*obj);
+    if (!r) throw std::runtime_error(objectPath + " is not placed");
+    auto* image = obj->getComponent<Image>();
+    return {*r, image ? image->color : Color{}};
+}
+
+Color vehicleColour(const std::string& path) {
+    EngineOptions o;
+    o.content = kSource + "/content";
+    Engine e(o);
+    e.loadSceneNow("ZP_Gameplay");
+    GameObject* obj = e.world().find(path);
+    auto* look = obj ? obj->getComponent<MeshRenderer>() : nullptr;
+    if (!look) throw std::runtime_error(path + " has no MeshRenderer");
+    return look->color;
+}
+
+bool near(const unsigned char* p, Color c, int tolerance) {
+    auto d = [&](unsigned char v, float f) { return std::abs(static_cast<int>(v) - static_cast<int>(std::lround(f * 255))); };
+    return d(p[0], c.r) <= tolerance && d(p[1], c.g) <= tolerance && d(p[2], c.b) <= tolerance;
+}
+
+// The same hue whatever the light: chromaticities within a few hundredths.
+bool sameHue(const unsigned char* p, Color c) {
+    float s = static_cast<float>(p[0] + p[1] + p[2]);
+    float t = c.r + c.g + c.b;
+    if (s < 30 || t <= 0) return false;
+    return std::fabs(p[0] / s - c.r / t) < 0.06f && std::fabs(p[1] / s - c.g / t) < 0.06f &&
+           std::fabs(p[2] / s - c.b / t) < 0.06f;
+}
+
+std::string centre(const Rect& r) {
+    return std::to_string(static_cast<int>(r.x + r.w / 2)) + " " + std::to_string(static_cast<int>(r.y + r.h / 2));
+}
+
+// Frames of the way into the first level: mode and level chosen, then the loading panel's five seconds.
+const char* kIntoLevel =
+    "0 session click Canvas/ModeSelection/Mode1\n"
+    "1 session click Canvas/LevelSelection/Level_0\n"
+    "330 expect scene ZP_Gameplay\n";
+
+TEST_F(WindowRun, TheMenuIsDrawnAndAClickOnPlayLoadsTheNextScene) {
+    NEED_XVFB();
+    Placed play = placed("ZP_MainMenu", "Canvas/MainMenu/PlayBtn");
+    std::string at = centre(play.rect);
+    Outcome r = window("370 expect scene ZP_MainMenu\n"
+                   "370 shot " + path("menu.png") + "\n"
+                   "371 mouse move " + at + "\n"
+                   "372 mouse down " + at + "\n"
+                   "373 mouse up " + at + "\n"
+                   "375 expect active Canvas/Loading\n"
+                   "380 expect scene ZP_MainMenu\n"
+                   "700 expect scene ZP_PlayerSelection\n"
+                   "701 quit\n",
+                   "");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("click: Canvas/MainMenu/PlayBtn"), std::string::npos) << r.out;
+    Picture shot;
+    ASSERT_TRUE(shot.read(path("menu.png")));
+    ASSERT_EQ(shot.w, 1280);
+    ASSERT_EQ(shot.h, 720);
+    EXPECT_GT(shot.distinctColours(), 8) << "the frame is not blank";
+    // The play button's own colour covers most of its region; its label takes the rest.
+    EXPECT_GT(shot.share(play.rect, [&](const unsigned char* p) { return near(p, play.color, 6); }), 0.6);
+    Rect outside{play.rect.x, play.rect.y + play.rect.h + 10, play.rect.w, 5};
+    EXPECT_LT(shot.share(outside, [&](const unsigned char* p) { return near(p, play.color, 6); }), 0.05)
+        << "the colour is the button's, not the whole screen's";
+}
+
+TEST_F(WindowRun, AHeldKeyDrivesTheCarAndTheBackgroundPausesTheLevel) {
+    NEED_XVFB();
+    Outcome r = window(std::string(kIntoLevel) +
+                   "330 expect near Players/Car 0 0 0 0.5\n"
+                   "330 shot " + path("level.png") + "\n"
+                   "331 key down Up\n"
+                   "450 key up Up\n"
+                   "451 report Players/Car\n"
+                   "460 focus lost\n"
+                   "461 expect timescale 0\n"
+                   "461 expect active Canvas/PauseMenu\n"
+                   "470 focus gained\n"
+                   "471 expect timescale 0\n"
+                   "472 key down Escape\n"
+                   "473 key up Escape\n"
+                   "474 expect timescale 1\n"
+                   "474 expect inactive Canvas/PauseMenu\n"
+                   "475 quit\n",
+                   "--start ZP_LevelSelection");
+    EXPECT_EQ(r.code, 0) << r.out;
+    auto at = r.out.find("window: Players/Car at ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::istringstream in(r.out.substr(at + 23));
+    float x = 0, y = 0, z = 0;
+    in >> x >> y >> z;
+    EXPECT_GT(z, 5) << "two seconds of throttle move the car forward";
+    EXPECT_LT(std::fabs(x), 1) << "without steering it keeps its lane";
+
+    Picture shot;
+    ASSERT_TRUE(shot.read(path("level.png")));
+    Color car = vehicleColour("Players/Car");
+    // The follow camera looks at the car: its colour fills a good part of the middle of the frame.
+    Rect middle{440, 200, 400, 300};
+    EXPECT_GT(shot.share(middle, [&](const unsigned char* p) { return sameHue(p, car); }), 0.15);
+    EXPECT_LT(shot.share({0, 600, 300, 120}, [&](const unsigned char* p) { return sameHue(p, car); }), 0.02)
+        << "the car's colour is the car's, not the ground's";
+}
+
+TEST_F(WindowRun, GoingToTheBackgroundFlushesTheStoreBeforeTheProcessCanBeKilled) {
+    NEED_XVFB();
+    struct Row {
+        const char* name;
+        const char* beforeKill;
+        int expected;  // WindowProbe in the store file afterwards
+    };
+    const Row rows[] = {
+        {"background", "340 focus lost\n", 7},
+        {"killed in the foreground", "", 0},  // the control: this frame's write was not committed yet
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string data = std::string("data-") + (row.expected ? "bg" : "fg");
+        Outcome r = window(std::string(kIntoLevel) + "340 session pref set WindowProbe 7\n" + row.beforeKill + "340 kill\n", "--start ZP_LevelSelection",
+                       "SDL_AUDIODRIVER=dummy", data);
+        EXPECT_EQ(r.code, 9) << r.out;
+        Trace trace;
+        Log log(trace);
+        Store store(log);
+        store.open(path(data) + "/store.sqlite");
+        EXPECT_EQ(store.getInt("WindowProbe", 0), row.expected);
+    }
+}
+
+TEST_F(WindowRun, ARecordingReplaysHeadlessToTheSameTrace) {
+    NEED_XVFB();
+    // Real clicks on the mode and level buttons, where the selection scene places them.
+    Placed mode = placed("ZP_LevelSelection", "Canvas/ModeSelection/Mode1");
+    std::string input = "5 mouse down " + centre(mode.rect) + "\n6 mouse up " + centre(mode.rect) + "\n";
+    EngineOptions o;
+    o.content = kSource + "/content";
+    Rect level;
+    {
+        Engine e(o);
+        e.loadSceneNow("ZP_LevelSelection");
+        e.world().find("Canvas/ModeSelection")->setActive(false);
+        e.world().find("Canvas/LevelSelection")->setActive(true);
+        UiLayout layout;
+        layout.compute(e.world(), 1280, 720);
+        level = *layout.rectOf(*e.world().find("Canvas/LevelSelection/Level_0"));
+    }
+    input += "10 mouse down " + centre(level) + "\n11 mouse up " + centre(level) + "\n"
+             "340 key down Up\n400 key down Right\n430 key up Right\n470 key up Up\n"
+             "480 key down Space\n500 key up Space\n520 quit\n";
+    Outcome live = window(input, "--start ZP_LevelSelection --trace-physics --record " + path("recorded.play"));
+    ASSERT_EQ(live.code, 0) << live.out;
+    std::ifstream recorded(path("recorded.play"));
+    std::string script((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
+    EXPECT_NE(script.find("click Canvas/ModeSelection/Mode1"), std::string::npos) << script;
+    EXPECT_NE(script.find("axis Vertical 1"), std::string::npos) << script;
+    EXPECT_NE(script.find("key Space down"), std::string::npos) << script;
+
+    Outcome replay = run("env -u XDG_DATA_HOME " + std::string(PW_PARKWAY_EXE) + " --headless --content " + kSource +
+                     "/content --data-dir " + path("replay") + " --fresh-data --start ZP_LevelSelection --trace-physics --script " +
+                     path("recorded.play") + " 2>&1");
+    ASSERT_EQ(replay.code, 0) << replay.out;
+    auto traceOf = [](const std::string& out) {
+        std::string t;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);)
+            if (!l.empty() && l[0] == '[') t += l + "\n";
+        return t;
+    };
+    std::string a = traceOf(live.out), b = traceOf(replay.out);
+    EXPECT_NE(a.find("scene: ZP_Gameplay"), std::string::npos) << a;
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(WindowRun, TheMenuMusicIsHeard) {
+    NEED_XVFB();
+    std::string raw = path("sound.raw");
+    Outcome r = window("420 quit\n", "", "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw);
+    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_NE(r.out.find("sound: menu_music"), std::string::npos) << r.out;
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<float> samples;
+    float v;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    ASSERT_FALSE(samples.empty()) << "the device wrote nothing";
+    float loudest = 0;
+    for (float s : samples) loudest = std::max(loudest, std::fabs(s));
+    EXPECT_GT(loudest, 0.05f) << "the music is not silent";
+    EXPECT_LE(loudest, 1.f) << "and never clips past full scale";
+}
+
+}  // namespace
+}  // namespace pw
