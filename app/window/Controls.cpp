@@ -176,6 +176,7 @@ void Controls::background() {
     if (background_) return;
     background_ = true;
     letGo();
+    run("app background");
     if (engine_.time().timeScale() != 0)
         if (Button* b = shownButtonNamed(engine_.world(), "Pause"))
             if (std::string path = address(b->gameObject()); !path.empty()) run("click " + path);
@@ -183,7 +184,9 @@ void Controls::background() {
 }
 
 void Controls::foreground() {
+    if (!background_) return;
     background_ = false;
+    run("app foreground");
 }
 
 }  // namespace pw

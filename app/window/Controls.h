@@ -6,8 +6,9 @@
 // recording, so what a person plays is what a session replays.
 //
 // Focus loss or minimising is the app going to the background: held controls and axes are let go, the
-// game pauses through its pause button unless time already stands at 0 (a panel holds it), and the store
-// is flushed. Coming back changes nothing: the player resumes from the pause panel.
+// app's lifecycle hears it (`app background`), the game pauses through its pause button unless time
+// already stands at 0 (a panel holds it), and the store is flushed. Coming back is `app foreground`; the
+// player resumes from the pause panel.
 #include <map>
 #include <set>
 #include <string>

@@ -223,6 +223,10 @@ TEST_F(WindowRun, AHeldKeyDrivesTheCarAndTheBackgroundPausesTheLevel) {
     in >> x >> y >> z;
     EXPECT_GT(z, 5) << "two seconds of throttle move the car forward";
     EXPECT_LT(std::fabs(x), 1) << "without steering it keeps its lane";
+    auto background = r.out.find("app: background"), foreground = r.out.find("app: foreground");
+    ASSERT_NE(background, std::string::npos) << r.out;
+    EXPECT_NE(foreground, std::string::npos) << "focus back is the return";
+    EXPECT_LT(background, r.out.find("click: Canvas/HUD/Pause")) << "the app hears it before the game pauses";
 
     Picture shot;
     ASSERT_TRUE(shot.read(path("level.png")));
