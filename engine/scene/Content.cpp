@@ -131,6 +131,14 @@ void Content::addScene(const std::string& name, json scene) {
     if (sceneIndex(name) < 0) scenes_.push_back(name);
 }
 
+void Content::addPicture(const std::string& name, int width, int height) {
+    auto p = std::make_unique<Picture>();
+    p->name = name;
+    p->width = width;
+    p->height = height;
+    pictures_[name] = std::move(p);
+}
+
 void Content::addClip(const std::string& name, double length) {
     auto c = std::make_unique<AudioClip>();
     c->name = name;

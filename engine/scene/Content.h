@@ -44,6 +44,7 @@ public:
     // For tests and tools that build content in memory.
     void addScene(const std::string& name, nlohmann::json scene);
     void addClip(const std::string& name, double length);
+    void addPicture(const std::string& name, int width, int height);
 
 private:
     const nlohmann::json* readCached(std::map<std::string, std::unique_ptr<nlohmann::json>>& cache,

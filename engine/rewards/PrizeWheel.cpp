@@ -1,0 +1,85 @@
+#include "engine/rewards/PrizeWheel.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
+#include "engine/scene/Describe.h"
+
+namespace pw {
+
+PW_COMPONENT(PrizeWheel);
+
+namespace {
+constexpr float kTurns = 5;  // whole turns before the wheel comes to rest
+}
+
+void PrizeWheel::describe(Describe<PrizeWheel>& d) {
+    d.field("pieces", &PrizeWheel::pieces)
+        .field("spinDuration", &PrizeWheel::spinDuration)
+        .field("wheelCircle", &PrizeWheel::wheelCircle)
+        .op("Spin", &PrizeWheel::Spin)
+        .validate(&PrizeWheel::validate);
+}
+
+void PrizeWheel::validate(Validator& v) const {
+    float total = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].chance < 0) v.error("pieces[" + std::to_string(i) + "].chance must not be negative");
+        else total += pieces[i].chance;
+    }
+    if (pieces.empty()) v.error("pieces is empty: the wheel has nothing to stop on");
+    else if (!(total > 0)) v.error("the pieces' chances add up to nothing: the wheel cannot pick one");
+    if (spinDuration < 0) v.error("spinDuration must be 0 or more seconds");
+}
+
+void PrizeWheel::onCreate() {
+    for (size_t i = 0; i < pieces.size(); ++i) pieces[i].index = static_cast<int>(i);
+}
+
+int PrizeWheel::pick() {
+    double total = 0;
+    for (auto& p : pieces)
+        if (p.chance > 0) total += p.chance;
+    if (!(total > 0)) throw EngineError(describeSelf() + ": the pieces' chances add up to nothing");
+    const double r = static_cast<double>(engine().random().value()) * total;
+    double sum = 0;
+    int last = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!(pieces[i].chance > 0)) continue;
+        sum += pieces[i].chance;
+        last = static_cast<int>(i);
+        if (r < sum) return last;
+    }
+    return last;  // r at the very top of the range
+}
+
+bool PrizeWheel::spin() {
+    if (spinning_) return false;
+    chosen_ = pick();
+    spinning_ = true;
+    elapsed_ = 0;
+    if (wheelCircle) startAngle_ = wheelCircle->transform().localRotation().eulerAngles().z;
+    return true;
+}
+
+void PrizeWheel::turnTo(float progress) {
+    if (!wheelCircle || pieces.empty()) return;
+    // Eases out: fast at the start, slowing to rest on the chosen piece's middle.
+    const float eased = 1 - (1 - progress) * (1 - progress);
+    const float slice = 360.f / static_cast<float>(pieces.size());
+    const float rest = 360.f * kTurns + static_cast<float>(chosen_) * slice + slice / 2;
+    wheelCircle->transform().setLocalRotation(Quat::euler({0, 0, startAngle_ + (rest - startAngle_) * eased}));
+}
+
+void PrizeWheel::onUpdate() {
+    if (!spinning_) return;
+    elapsed_ += engine().time().gameDelta();
+    const Ticks length = secondsToTicks(spinDuration < 0 ? 0 : spinDuration);
+    turnTo(length > 0 && elapsed_ < length ? static_cast<float>(elapsed_) / static_cast<float>(length) : 1.f);
+    if (elapsed_ < length) return;
+    spinning_ = false;
+    // The piece is copied: the callback may change the wheel.
+    PrizePiece won = at(pieces, chosen_, "pieces");
+    if (SpinEnd cb = onSpinEnd_) cb(won);
+}
+
+}  // namespace pw
