@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Escape.h"
 #include "engine/scene/Describe.h"
+#include "engine/scene/Needs.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace pw {
@@ -49,11 +50,14 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
         CollectingValidator v(problems);
         for (auto& root : engine.world().sceneRoots())
             visitAll(*root, [&](GameObject& o) {
-                for (auto& c : o.components())
-                    if (c->typeInfo().validate) {
-                        v.where = "scenes/" + name + ".json: " + o.path() + " " + c->typeName();
-                        c->typeInfo().validate(*c, v);
-                    }
+                for (auto& c : o.components()) {
+                    v.where = "scenes/" + name + ".json: " + o.path() + " " + c->typeName();
+                    // Written like a loader problem of the field, which is where the designer looks.
+                    for (const std::string& field : emptyNeeds(*c))
+                        addProblem(problems, false,
+                                   v.where + "." + field + ": needed but empty (a handler or operation reads it)");
+                    if (c->typeInfo().validate) c->typeInfo().validate(*c, v);
+                }
             });
     }
     int errors = 0, warnings = 0;

@@ -18,9 +18,22 @@ class LoadContext;
 class Validator;
 struct AudioClip;
 
+// What `parkway validate` says of a field left empty. Opt-in: a field nobody marked is never warned of.
+enum class FieldNeed {
+    Optional,  // empty is fine, or nobody has said
+    Needed,    // a handler or operation of the component reads it: empty is a warning
+    Runtime,   // the game writes it while it plays: empty in scene data by design, never warned of
+};
+
 struct FieldInfo {
     std::string name;
     std::string kind;  // "int", "float", "bool", "text", "object", "component:Text", "array<...>", ...
+    FieldNeed need = FieldNeed::Optional;
+    bool canBeEmpty = false;  // a reference, asset, listener list or array: something `needed` can miss
+    // Appends to `out` the paths (from `path`) of needed things left empty in this field of `self`: the
+    // field itself when `needed`, and inside records (and arrays of them) the record's own needed fields.
+    std::function<void(const void* self, bool needed, const std::string& path, std::vector<std::string>& out)>
+        missing;
     std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)> load;
     std::function<nlohmann::json(const void* self)> dump;
 };

@@ -31,6 +31,18 @@ public:
         info_.fields.push_back(std::move(f));
         return *this;
     }
+    // Modifiers of the field declared last. `needed`: a handler or operation reads it, so `parkway
+    // validate` warns when it is empty (a reference, asset or listener list unset, an array without
+    // entries or with an unset one). `runtime`: the game writes it while playing, empty in scene data by
+    // design. A field with neither is never warned of.
+    Describe& needed() {
+        info_.fields.back().need = FieldNeed::Needed;
+        return *this;
+    }
+    Describe& runtime() {
+        info_.fields.back().need = FieldNeed::Runtime;
+        return *this;
+    }
 
     template <class Owner>
         requires std::is_base_of_v<Owner, T>

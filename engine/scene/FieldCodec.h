@@ -261,6 +261,40 @@ struct FieldCodec<R, std::enable_if_t<RecordType<R>>> {
     static json dump(const R& m) { return dumpRecordFields(&m, recordInfo<R>()); }
 };
 
+template <class M>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class M>
+struct IsVector : std::false_type {};
+template <class E>
+struct IsVector<std::vector<E>> : std::true_type {};
+
+// Something a `needed` field can leave empty: a reference, an asset, a listener list, an array, a record
+// whose own fields may be needed.
+template <class M>
+constexpr bool canBeEmpty() {
+    return IsRef<M>::value || std::is_pointer_v<M> || std::is_same_v<M, Event> || IsVector<M>::value ||
+           RecordType<M>;
+}
+
+template <class M>
+void collectMissing(const M& m, bool needed, const std::string& path, std::vector<std::string>& out) {
+    if constexpr (IsRef<M>::value || std::is_pointer_v<M>) {
+        if (needed && !m) out.push_back(path);
+    } else if constexpr (std::is_same_v<M, Event>) {
+        if (needed && m.listeners.empty()) out.push_back(path);
+    } else if constexpr (IsVector<M>::value) {
+        // A needed array needs at least one entry and every entry set.
+        if (needed && m.empty()) out.push_back(path);
+        for (size_t i = 0; i < m.size(); ++i)
+            collectMissing(m[i], needed, path + "[" + std::to_string(i) + "]", out);
+    } else if constexpr (RecordType<M>) {
+        for (const FieldInfo& f : recordInfo<M>().fields)
+            f.missing(&m, f.need == FieldNeed::Needed, path + "." + f.name, out);
+    }
+}
+
 template <class Owner, class M>
 FieldInfo makeField(const std::string& name, M Owner::*member) {
     FieldInfo f;
@@ -270,6 +304,10 @@ FieldInfo makeField(const std::string& name, M Owner::*member) {
         FieldCodec<M>::load(static_cast<Owner*>(self)->*member, v, ctx);
     };
     f.dump = [member](const void* self) { return FieldCodec<M>::dump(static_cast<const Owner*>(self)->*member); };
+    f.canBeEmpty = canBeEmpty<M>();
+    f.missing = [member](const void* self, bool needed, const std::string& path, std::vector<std::string>& out) {
+        collectMissing(static_cast<const Owner*>(self)->*member, needed, path, out);
+    };
     return f;
 }
 
@@ -280,6 +318,15 @@ public:
     template <class M>
     Record& field(const std::string& name, M R::*member) {
         info_.fields.push_back(makeField<R>(name, member));
+        return *this;
+    }
+    // Modifiers of the field declared last: see Describe::needed and Describe::runtime.
+    Record& needed() {
+        info_.fields.back().need = FieldNeed::Needed;
+        return *this;
+    }
+    Record& runtime() {
+        info_.fields.back().need = FieldNeed::Runtime;
         return *this;
     }
 

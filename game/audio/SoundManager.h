@@ -48,9 +48,9 @@ public:
 protected:
     static void describeCommon(Describe<Self>& d) {
         d.field("buttonMainSound", &Self::buttonMainSound)
-            .field("soundSource", &Self::soundSource)
-            .field("mainMenuSound", &Self::mainMenuSound)
-            .field("gamePlaySound", &Self::gamePlaySound)
+            .field("soundSource", &Self::soundSource).needed()
+            .field("mainMenuSound", &Self::mainMenuSound).needed()
+            .field("gamePlaySound", &Self::gamePlaySound).needed()
             .field("gamePlay", &Self::gamePlay)
             .op("playMainMenuSound", &Self::playMainMenuSound)
             .op("playGamePlaySound", &Self::playGamePlaySound);

@@ -34,25 +34,25 @@ bool shipLevelOnFoot(int s) { return s == 2 || s == 5 || s == 8; }
 void GameController::describe(Describe<GameController>& d) {
     d.field("PreviousScene", &GameController::PreviousScene)
         .field("MainMenu", &GameController::MainMenu)
-        .field("players", &GameController::players)
+        .field("players", &GameController::players).needed()
         .field("playerFor1", &GameController::playerFor1)
         .field("playableLevels", &GameController::playableLevels)
-        .field("levels", &GameController::levels)
+        .field("levels", &GameController::levels).needed()
         .field("levelsShip", &GameController::levelsShip)
         .field("levelsHeleped", &GameController::levelsHeleped)
         .field("Game_Elements", &GameController::Game_Elements)
         .field("LevelCompleteEvent", &GameController::LevelCompleteEvent)
         .field("LevelFailedEvent", &GameController::LevelFailedEvent)
         .field("LevelStartEvent", &GameController::LevelStartEvent)
-        .field("minutes", &GameController::minutes)
-        .field("seconds", &GameController::seconds)
-        .field("time", &GameController::time)
+        .field("minutes", &GameController::minutes).runtime()
+        .field("seconds", &GameController::seconds).runtime()
+        .field("time", &GameController::time).runtime()
         .field("isTimerEnabled", &GameController::isTimerEnabled)
         .field("TimerPaused", &GameController::TimerPaused)
         .field("LevelTime", &GameController::LevelTime)
-        .field("hornSound", &GameController::hornSound)
-        .field("waterSplashParticles", &GameController::waterSplashParticles)
-        .field("allPlayers", &GameController::allPlayers)
+        .field("hornSound", &GameController::hornSound).needed()
+        .field("waterSplashParticles", &GameController::waterSplashParticles).needed()
+        .field("allPlayers", &GameController::allPlayers).needed()
         .field("characterController", &GameController::characterController)
         .field("carController", &GameController::carController)
         .field("MiniMap", &GameController::MiniMap)
@@ -64,11 +64,11 @@ void GameController::describe(Describe<GameController>& d) {
         .field("OkBtn", &GameController::OkBtn)
         .field("Coin_Check", &GameController::Coin_Check)
         .field("characterPlayer", &GameController::characterPlayer)
-        .field("LoadingFake", &GameController::LoadingFake)
-        .field("env", &GameController::env)
-        .field("FollowCamera", &GameController::FollowCamera)
-        .field("Activeplayer", &GameController::Activeplayer)
-        .field("levelID", &GameController::levelID)
+        .field("LoadingFake", &GameController::LoadingFake).needed()
+        .field("env", &GameController::env).needed()
+        .field("FollowCamera", &GameController::FollowCamera).needed()
+        .field("Activeplayer", &GameController::Activeplayer).runtime()
+        .field("levelID", &GameController::levelID).runtime()
         .field("oneTime", &GameController::oneTime)
         .op("levelCompleted", &GameController::levelCompleted)
         .op("levelFail", &GameController::levelFail)
@@ -97,18 +97,7 @@ void GameController::validate(Validator& v) const {
     if (static_cast<int>(levels.size()) < playableLevels)
         v.error("playableLevels is " + std::to_string(playableLevels) + " but levels has only " +
                 std::to_string(levels.size()) + " records: the next-level step would choose a missing level");
-    for (size_t i = 0; i < levels.size(); ++i) {
-        if (!levels[i].LevelObject) v.warning("levels[" + std::to_string(i) + "].LevelObject is not set");
-        if (!levels[i].SpawnPoint) v.warning("levels[" + std::to_string(i) + "].SpawnPoint is not set");
-    }
-    if (players.empty()) v.warning("players is empty: no vehicle can be placed");
-    for (size_t i = 0; i < players.size(); ++i)
-        if (!players[i]) v.warning("players[" + std::to_string(i) + "] is not set");
     const Game_Dialogues& g = Game_Elements;
-    if (!g.levelCompleteText || !g.LevelComplete || !g.levelFailedText || !g.LevelFailed)
-        v.warning("Game_Elements needs the complete and failed banners and panels");
-    if (!g.LoadingScreen) v.warning("Game_Elements.LoadingScreen (reload for next level and restart) is not set");
-    if (!LoadingFake) v.warning("LoadingFake (the panel to the main menu) is not set");
     // The water zones copy the splash as it stands: a hidden template makes hidden copies, and one that does
     // not play on awake makes copies that never play. A hidden parent keeps the template itself quiet.
     if (GameObject* splash = waterSplashParticles.get()) {

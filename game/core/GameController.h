@@ -55,7 +55,7 @@ public:
     Ref<AudioSource> hornSound;
     Ref<GameObject> waterSplashParticles;  // template the water zones copy
     Ref<GameObject> allPlayers;            // parent of every vehicle
-    Ref<GameObject> characterController;   // shown by DelayLevel1cutScene
+    Ref<GameObject> characterController;   // shown by DelayLevel1cutScene, which no default scene wires
     // Scene references that no operation here reads.
     Ref<GameObject> carController, MiniMap, enterTruckBtn, fading, fadeInOut, PopUpWhenMeetRobert;
     Ref<Text> PopUpWhenMeetRobertText;

@@ -25,21 +25,21 @@ struct Game_Dialogues {
     Ref<Image> fuelBar;              // filled when the level starts
 
     static void describe(Record<Game_Dialogues>& r) {
-        r.field("levelCompleteText", &Game_Dialogues::levelCompleteText)
-            .field("LevelComplete", &Game_Dialogues::LevelComplete)
-            .field("levelFailedText", &Game_Dialogues::levelFailedText)
-            .field("LevelFailed", &Game_Dialogues::LevelFailed)
+        r.field("levelCompleteText", &Game_Dialogues::levelCompleteText).needed()
+            .field("LevelComplete", &Game_Dialogues::LevelComplete).needed()
+            .field("levelFailedText", &Game_Dialogues::levelFailedText).needed()
+            .field("LevelFailed", &Game_Dialogues::LevelFailed).needed()
             .field("levelCompleteGem", &Game_Dialogues::levelCompleteGem)
-            .field("levelCompleteReward", &Game_Dialogues::levelCompleteReward)
-            .field("gameCompleteRewardCoinsObj", &Game_Dialogues::gameCompleteRewardCoinsObj)
-            .field("doubleRewardBtn", &Game_Dialogues::doubleRewardBtn)
-            .field("PauseMenu", &Game_Dialogues::PauseMenu)
-            .field("LoadingScreen", &Game_Dialogues::LoadingScreen)
-            .field("Timer", &Game_Dialogues::Timer)
+            .field("levelCompleteReward", &Game_Dialogues::levelCompleteReward).needed()
+            .field("gameCompleteRewardCoinsObj", &Game_Dialogues::gameCompleteRewardCoinsObj).needed()
+            .field("doubleRewardBtn", &Game_Dialogues::doubleRewardBtn).needed()
+            .field("PauseMenu", &Game_Dialogues::PauseMenu).needed()
+            .field("LoadingScreen", &Game_Dialogues::LoadingScreen).needed()
+            .field("Timer", &Game_Dialogues::Timer).needed()
             .field("Timer_txt", &Game_Dialogues::Timer_txt)
             .field("objectivePanel", &Game_Dialogues::objectivePanel)
             .field("objectiveText", &Game_Dialogues::objectiveText)
-            .field("fuelBar", &Game_Dialogues::fuelBar);
+            .field("fuelBar", &Game_Dialogues::fuelBar).needed();
     }
 };
 

@@ -33,7 +33,7 @@ void stopFollowCamera() {
 }  // namespace
 
 void Coin::describe(Describe<Coin>& d) {
-    d.field("Partical", &Coin::Partical).field("MainPartical", &Coin::MainPartical);
+    d.field("Partical", &Coin::Partical).needed().field("MainPartical", &Coin::MainPartical).needed();
 }
 
 void Coin::onTriggerEnter(const Contact& other) {
@@ -44,20 +44,19 @@ void Coin::onTriggerEnter(const Contact& other) {
 }
 
 void NewCheckPoint::describe(Describe<NewCheckPoint>& d) {
-    d.field("Checkpoint1", &NewCheckPoint::Checkpoint1)
-        .field("Checkpoint2", &NewCheckPoint::Checkpoint2)
-        .field("audioSource", &NewCheckPoint::audioSource)
-        .field("audioclip", &NewCheckPoint::audioclip)
-        .field("Emoji", &NewCheckPoint::Emoji)
-        .field("audioclipNum", &NewCheckPoint::audioclipNum)
-        .field("EmojiNum", &NewCheckPoint::EmojiNum)
+    d.field("Checkpoint1", &NewCheckPoint::Checkpoint1).needed()
+        .field("Checkpoint2", &NewCheckPoint::Checkpoint2).needed()
+        .field("audioSource", &NewCheckPoint::audioSource).needed()
+        .field("audioclip", &NewCheckPoint::audioclip).needed()
+        .field("Emoji", &NewCheckPoint::Emoji).needed()
+        .field("audioclipNum", &NewCheckPoint::audioclipNum).runtime()
+        .field("EmojiNum", &NewCheckPoint::EmojiNum).runtime()
         .validate(&NewCheckPoint::validate);
 }
 
 void NewCheckPoint::validate(Validator& v) const {
     if (Emoji.size() < 4) v.error("Emoji needs at least 4 objects (one of the first four is drawn)");
     if (audioclip.empty()) v.error("audioclip needs at least one clip");
-    if (!audioSource) v.warning("audioSource is not set");
 }
 
 void NewCheckPoint::onTriggerEnter(const Contact& other) {
@@ -72,17 +71,16 @@ void NewCheckPoint::onTriggerEnter(const Contact& other) {
 }
 
 void NewCheckPoint1::describe(Describe<NewCheckPoint1>& d) {
-    d.field("Checkpoint1", &NewCheckPoint1::Checkpoint1)
-        .field("Checkpoint2", &NewCheckPoint1::Checkpoint2)
-        .field("audioSource", &NewCheckPoint1::audioSource)
-        .field("audioclip", &NewCheckPoint1::audioclip)
-        .field("audioclipNum", &NewCheckPoint1::audioclipNum)
+    d.field("Checkpoint1", &NewCheckPoint1::Checkpoint1).needed()
+        .field("Checkpoint2", &NewCheckPoint1::Checkpoint2).needed()
+        .field("audioSource", &NewCheckPoint1::audioSource).needed()
+        .field("audioclip", &NewCheckPoint1::audioclip).needed()
+        .field("audioclipNum", &NewCheckPoint1::audioclipNum).runtime()
         .validate(&NewCheckPoint1::validate);
 }
 
 void NewCheckPoint1::validate(Validator& v) const {
     if (audioclip.size() < 3) v.error("audioclip needs at least 3 clips (one of the first three is drawn)");
-    if (!audioSource) v.warning("audioSource is not set");
 }
 
 void NewCheckPoint1::onTriggerEnter(const Contact& other) {

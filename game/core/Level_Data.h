@@ -13,8 +13,8 @@ struct Level_Data {
     int coinReward = 0;
 
     static void describe(Record<Level_Data>& r) {
-        r.field("LevelObject", &Level_Data::LevelObject)
-            .field("SpawnPoint", &Level_Data::SpawnPoint)
+        r.field("LevelObject", &Level_Data::LevelObject).needed()
+            .field("SpawnPoint", &Level_Data::SpawnPoint).needed()
             .field("isRewardBase", &Level_Data::isRewardBase)
             .field("coinReward", &Level_Data::coinReward);
     }

@@ -12,12 +12,12 @@ namespace pw {
 PW_COMPONENT(LevelSelectionScript);
 
 void LevelSelectionScript::describe(Describe<LevelSelectionScript>& d) {
-    d.field("Loading", &LevelSelectionScript::Loading)
-        .field("Loading1", &LevelSelectionScript::Loading1)
+    d.field("Loading", &LevelSelectionScript::Loading).needed()
+        .field("Loading1", &LevelSelectionScript::Loading1).needed()
         .field("Level", &LevelSelectionScript::Level)
         .field("LockImg", &LevelSelectionScript::LockImg)
-        .field("ModeSelection", &LevelSelectionScript::ModeSelection)
-        .field("LevelSelection", &LevelSelectionScript::LevelSelection)
+        .field("ModeSelection", &LevelSelectionScript::ModeSelection).needed()
+        .field("LevelSelection", &LevelSelectionScript::LevelSelection).needed()
         .field("ModeId", &LevelSelectionScript::ModeId)
         .field("CurrentLevel", &LevelSelectionScript::CurrentLevel)
         .op("PlayMode", &LevelSelectionScript::PlayMode)
@@ -29,9 +29,6 @@ void LevelSelectionScript::describe(Describe<LevelSelectionScript>& d) {
 }
 
 void LevelSelectionScript::validate(Validator& v) const {
-    if (!Loading) v.warning("Loading (the panel on to the gameplay scene) is not set");
-    if (!Loading1) v.warning("Loading1 (the panel back to the previous screen) is not set");
-    if (!ModeSelection || !LevelSelection) v.warning("ModeSelection and LevelSelection must both be set");
     for (size_t i = 0; i < Level.size(); ++i) {
         GameObject* b = Level[i].get();
         std::string which = "Level[" + std::to_string(i) + "]";

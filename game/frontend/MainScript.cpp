@@ -11,9 +11,9 @@ namespace pw {
 PW_COMPONENT(MainScript);
 
 void MainScript::describe(Describe<MainScript>& d) {
-    d.field("Loading", &MainScript::Loading)
-        .field("RewardPanel", &MainScript::RewardPanel)
-        .field("MainMenu", &MainScript::MainMenu)
+    d.field("Loading", &MainScript::Loading).needed()
+        .field("RewardPanel", &MainScript::RewardPanel).needed()
+        .field("MainMenu", &MainScript::MainMenu).needed()
         .op("PlayBtn", &MainScript::PlayBtn)
         .op("WatchVideo", &MainScript::WatchVideo)
         .op("GetCoin", &MainScript::GetCoin)
