@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "engine/ads/AdvertLayer.h"
@@ -55,6 +56,20 @@ std::vector<std::string> splitScriptLine(const std::string& line, bool& ok) {
     return words;
 }
 
+bool traceExpectOf(const std::vector<std::string>& w, std::string& kind, TraceMatch& mode, std::string& text) {
+    if (w.size() < 3 || w[0] != "expect") return false;
+    size_t k = 1;
+    mode = TraceMatch::Since;
+    if (w[1] == "next" || w[1] == "no") {
+        mode = w[1] == "next" ? TraceMatch::Next : TraceMatch::None;
+        k = 2;
+    }
+    if (w.size() != k + 2 || !TraceExpects::isKind(w[k])) return false;
+    kind = w[k];
+    text = w[k + 1];
+    return true;
+}
+
 namespace {
 bool parseInt(const std::string& s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -97,11 +112,48 @@ void SessionRunner::check(bool ok, int line, const std::string& what, const std:
     else ++result_.failedExpects;
 }
 
+SessionRunner::~SessionRunner() {
+    if (sink_) engine_.trace().removeSink(sink_);
+}
+
+std::optional<std::string> SessionRunner::takeTraceLine(const std::string& kind, TraceMatch mode,
+                                                         const std::string& text) {
+    if (planned_) return traceExpects_.take(kind, mode, text);
+    // A line given on its own (the window's input): no plan, so the trace's own lines are searched, by the
+    // same rules.
+    const auto& lines = engine_.trace().lines();
+    size_t& place = historyPlace_[kind];
+    std::optional<std::string> match;
+    size_t i = place;
+    for (; i < lines.size(); ++i)
+        if (lines[i].kind == kind && lines[i].text.find(text) != std::string::npos) {
+            match = lines[i].text;
+            break;
+        }
+    place = mode == TraceMatch::Next && match ? i + 1 : lines.size();
+    return match;
+}
+
 SessionResult SessionRunner::run(std::istream& script, const std::string& scriptName) {
     scriptName_ = scriptName;
-    std::string text;
+    // The whole script first: its trace expects say which lines of the run are worth keeping.
+    std::vector<std::string> texts;
+    for (std::string text; std::getline(script, text);) texts.push_back(std::move(text));
+    for (const std::string& text : texts) {
+        bool ok = true;
+        auto words = splitScriptLine(text, ok);
+        std::string kind, needle;
+        TraceMatch mode;
+        if (ok && traceExpectOf(words, kind, mode, needle)) traceExpects_.plan(kind, mode, needle);
+    }
+    Trace& trace = engine_.trace();
+    for (const TraceLine& l : trace.lines()) traceExpects_.seen(l);
+    if (!sink_) sink_ = trace.addSink([this](const TraceLine& l) { traceExpects_.seen(l); });
+    if (forgetTrace_) trace.keepLines(false);
+    planned_ = true;
+
     int line = 0;
-    while (std::getline(script, text)) {
+    for (const std::string& text : texts) {
         ++line;
         bool ok = true;
         auto words = splitScriptLine(text, ok);
@@ -236,6 +288,9 @@ bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
         if (w.size() != n) return fail(line, std::string("usage: expect ") + usage);
         return true;
     };
+    std::string kind, needle;
+    TraceMatch mode = TraceMatch::Since;
+    const bool traceExpect = traceExpectOf(w, kind, mode, needle);
     auto stateOf = [&](const std::string& path) -> std::string {
         GameObject* o = world.find(path);
         if (!o || o->destroying()) return "gone";
@@ -313,19 +368,52 @@ bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
         if (!need(3, "timescale VALUE") || !parseDouble(w[2], v)) return fail(line, "usage: expect timescale VALUE");
         float a = engine_.time().timeScale();
         check(std::fabs(a - v) <= 1e-6, line, "timescale", fmt(v), fmt(a));
-    } else if (what == "log" || what == "event" || what == "advert" || what == "sound" || what == "anim") {
-        if (!need(3, "log|event|advert|sound|anim \"TEXT\"")) return false;
-        const auto& lines = engine_.trace().lines();
-        size_t& from = cursor_[what];
-        bool found = false;
-        for (size_t i = from; i < lines.size(); ++i)
-            if (lines[i].kind == what && lines[i].text.find(w[2]) != std::string::npos) {
-                found = true;
-                break;
+    } else if (what == "colour") {
+        if (w.size() != 6 && w.size() != 7) return fail(line, "usage: expect colour PATH R G B [A]");
+        double want[4] = {0, 0, 0, 1};
+        for (size_t i = 3; i < w.size(); ++i)
+            if (!parseDouble(w[i], want[i - 3])) return fail(line, "usage: expect colour PATH R G B [A] (each 0 to 1)");
+        const bool withAlpha = w.size() == 7;
+        GameObject* o = world.find(w[2]);
+        const Color* c = nullptr;
+        if (o) {
+            if (auto* t = o->getComponent<Text>()) c = &t->color;
+            else if (auto* im = o->getComponent<Image>()) c = &im->color;
+        }
+        std::string expected = w[3] + " " + w[4] + " " + w[5] + (withAlpha ? " " + w[6] : "");
+        std::string actual = !o ? "(no object)" : !c ? "(no Text or Image)" : "";
+        bool ok = c != nullptr;
+        if (c) {
+            const float got[4] = {c->r, c->g, c->b, c->a};
+            // One step of an 8-bit channel: what a designer's colour picker can tell apart.
+            for (size_t i = 0; i < (withAlpha ? 4u : 3u); ++i) {
+                ok = ok && std::fabs(got[i] - want[i]) <= 1.0 / 255 + 1e-6;
+                actual += (i ? " " : "") + fmt(got[i]);
             }
-        from = lines.size();
-        check(found, line, what + " \"" + w[2] + "\"", "a " + what + " line containing \"" + w[2] + "\"",
-              "none since the previous expect " + what);
+        }
+        check(ok, line, "colour " + w[2], expected, actual);
+    } else if (traceExpect) {
+        std::optional<std::string> match = takeTraceLine(kind, mode, needle);
+        const std::string quoted = inQuotes(needle);
+        const std::string since = "since the previous expect " + kind;
+        switch (mode) {
+            case TraceMatch::Since:
+                check(match.has_value(), line, kind + " " + quoted, "a " + kind + " line containing " + quoted,
+                      "none " + since);
+                break;
+            case TraceMatch::Next:
+                check(match.has_value(), line, "next " + kind + " " + quoted,
+                      "a " + kind + " line containing " + quoted + " after the one the previous expect " + kind +
+                          " matched",
+                      "none");
+                break;
+            case TraceMatch::None:
+                check(!match, line, "no " + kind + " " + quoted, "no " + kind + " line containing " + quoted + " " + since,
+                      match ? inQuotes(*match) : "");
+                break;
+        }
+    } else if (TraceExpects::isKind(what) || what == "next" || what == "no") {
+        return fail(line, "usage: expect [next|no] log|event|advert|sound|anim|link \"TEXT\"");
     } else {
         return fail(line, "unknown expect \"" + what + "\"");
     }

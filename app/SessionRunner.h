@@ -4,11 +4,14 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/TraceExpects.h"
 #include "engine/app/SessionSummary.h"
+#include "engine/log/Trace.h"
 
 namespace pw {
 
@@ -25,24 +28,40 @@ struct SessionResult {
 class SessionRunner {
 public:
     SessionRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+    ~SessionRunner();
+    SessionRunner(const SessionRunner&) = delete;
+    SessionRunner& operator=(const SessionRunner&) = delete;
+
+    // From run() on, the engine's trace stops keeping its lines: the runner holds what its expects still
+    // need, and memory stays flat over a session of any length. Readers of trace().lines() see none.
+    void forgetTraceLines() { forgetTrace_ = true; }
     SessionResult run(std::istream& script, const std::string& scriptName);
     // One line as a script has it; the window feeds a person's clicks, keys and axes through here, so that
     // a recording of those lines replays headless to the same trace. False on a script error.
     bool runCommand(const std::string& text, int line = 0);
     const SessionResult& result() const { return result_; }
+    const TraceExpects& traceExpects() const { return traceExpects_; }
 
 private:
     bool runLine(const std::vector<std::string>& words, int line);
     bool expect(const std::vector<std::string>& words, int line);
     void check(bool ok, int line, const std::string& what, const std::string& expected, const std::string& actual);
     bool fail(int line, const std::string& message);
+    std::optional<std::string> takeTraceLine(const std::string& kind, TraceMatch mode, const std::string& text);
 
     Engine& engine_;
     std::ostream& out_;
     std::string scriptName_;
     SessionResult result_;
-    std::map<std::string, size_t> cursor_;  // per trace kind: lines before this were matched already
+    TraceExpects traceExpects_;
+    Trace::SinkId sink_ = 0;
+    bool planned_ = false;  // run() planned the trace expects; lines given one by one search the trace itself
+    std::map<std::string, size_t> historyPlace_;
+    bool forgetTrace_ = false;
 };
+
+// A trace expect's words: `expect KIND "T"`, `expect next KIND "T"` or `expect no KIND "T"`.
+bool traceExpectOf(const std::vector<std::string>& words, std::string& kind, TraceMatch& mode, std::string& text);
 
 // Splits a script line into words; "quoted text" is one word, `#` outside quotes starts a comment.
 std::vector<std::string> splitScriptLine(const std::string& line, bool& ok);

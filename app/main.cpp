@@ -8,7 +8,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/ScriptHeader.h"
 #include "app/SessionRunner.h"
 #include "app/Validate.h"
 #include "app/window/Window.h"
@@ -63,6 +65,7 @@ struct Args {
     int width = 1280, height = 720;
     long long frames = -1;
     fs::path content = "content";
+    bool contentGiven = false;
     std::optional<fs::path> dataDir;
     std::uint32_t seed = 1;
 };
@@ -94,6 +97,7 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
             auto v = value("a folder");
             if (!v) return false;
             a.content = *v;
+            a.contentGiven = true;
         } else if (s == "--data-dir") {
             auto v = value("a folder");
             if (!v) return false;
@@ -195,6 +199,45 @@ int main(int argc, char** argv) {
         std::cerr << "parkway: cannot read script " << pw::escapeControl(*args.script) << "\n";
         return 2;
     }
+    // The script's header: its options go first, so that the command line wins over them.
+    pw::ScriptHeader header;
+    if (!pw::readScriptHeader(script, header, error)) {
+        std::cerr << "parkway: " << pw::escapeControl(*args.script) << ": " << error << "\n";
+        return 2;
+    }
+    script.clear();
+    script.seekg(0);
+    if (!header.args.empty()) {
+        std::vector<std::string> words{argv[0]};
+        for (size_t i = 0; i < header.args.size(); ++i) {
+            const std::string& h = header.args[i];
+            if (h != "--seed" && h != "--start" && h != "--trace-physics") {
+                std::cerr << "parkway: " << *args.script << ": # args: takes --seed, --start and --trace-physics, not "
+                          << pw::escapeControl(h) << "\n";
+                return 2;
+            }
+            words.push_back(h);
+            if (h != "--trace-physics" && i + 1 < header.args.size()) words.push_back(header.args[++i]);
+        }
+        for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+        std::vector<char*> all;
+        for (auto& w : words) all.push_back(w.data());
+        Args merged;
+        if (!parse(static_cast<int>(all.size()), all.data(), merged, error)) {
+            std::cerr << "parkway: " << *args.script << ": # args: " << error << "\n";
+            return 2;
+        }
+        args = merged;
+    }
+    if (header.content && !args.contentGiven) {
+        fs::path found = pw::resolveHeaderContent(*args.script, *header.content);
+        if (found.empty()) {
+            std::cerr << "parkway: " << *args.script << ": # content: no folder " << pw::escapeControl(*header.content)
+                      << " above the script\n";
+            return 2;
+        }
+        args.content = found;
+    }
     pw::EngineOptions opts;
     opts.content = args.content;
     opts.dataDir = dataDir;
@@ -220,6 +263,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     pw::SessionRunner runner(engine, std::cout);
+    runner.forgetTraceLines();
     pw::SessionResult result = runner.run(script, *args.script);
     std::cout.flush();
     return result.exitCode();

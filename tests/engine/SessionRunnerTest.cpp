@@ -224,7 +224,7 @@ TEST_F(SessionRunnerTest, ScriptErrorsNameTheirLineAndStopTheRun) {
     };
     const std::vector<Row> rows = {
         {"fly away", R"(unknown command "fly")"},
-        {"expect colour Canvas", R"(unknown expect "colour")"},
+        {"expect smell Canvas", R"(unknown expect "smell")"},
         {"expect", "expect what?"},
         {"wait", "usage: wait SECONDS"},
         {"wait -1", "wait takes seconds from 0 to 86400"},
