@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < header.args.size(); ++i) {
             const std::string& h = header.args[i];
             if (h != "--seed" && h != "--start" && h != "--trace-physics") {
-                std::cerr << "parkway: " << *args.script << ": # args: takes --seed, --start and --trace-physics, not "
+                std::cerr << "parkway: " << pw::escapeControl(*args.script) << ": # args: takes --seed, --start and --trace-physics, not "
                           << pw::escapeControl(h) << "\n";
                 return 2;
             }
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
         for (auto& w : words) all.push_back(w.data());
         Args merged;
         if (!parse(static_cast<int>(all.size()), all.data(), merged, error)) {
-            std::cerr << "parkway: " << *args.script << ": # args: " << error << "\n";
+            std::cerr << "parkway: " << pw::escapeControl(*args.script) << ": # args: " << error << "\n";
             return 2;
         }
         args = merged;
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
     if (header.content && !args.contentGiven) {
         fs::path found = pw::resolveHeaderContent(*args.script, *header.content);
         if (found.empty()) {
-            std::cerr << "parkway: " << *args.script << ": # content: no folder " << pw::escapeControl(*header.content)
+            std::cerr << "parkway: " << pw::escapeControl(*args.script) << ": # content: no folder " << pw::escapeControl(*header.content)
                       << " above the script\n";
             return 2;
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/SessionRunner.h"
+#include "engine/ui/Button.h"
 #include "tests/support/TestEngine.h"
 
 namespace pw {
@@ -194,6 +195,23 @@ TEST_F(TraceExpectsTest, ARunnerThatForgetsTheTraceStillMatchesWhatWasWrittenBef
     SessionResult r = runner.run(in, "test.play");
     EXPECT_EQ(r.passedExpects, 2) << out.str();
     EXPECT_TRUE(t->trace().lines().empty());
+}
+
+TEST_F(TraceExpectsTest, LinesGivenOneByOneFollowTheSameRules) {
+    // The window feeds expects one line at a time, with no script to plan from: the trace's own lines serve.
+    t.component<Button>("Canvas/Burst").click();
+    SessionRunner runner(t.engine(), out);
+    const std::vector<std::pair<const char*, bool>> rows = {
+        {"expect next log \"door opens\"", true}, {"expect next log \"light on\"", true},
+        {"expect next log \"door opens\"", true}, {"expect next log \"door opens\"", false},
+        {"expect no log \"light on\"", true},     {"expect log \"door opens\"", false},
+    };
+    for (const auto& [line, passes] : rows) {
+        SCOPED_TRACE(line);
+        const int failedBefore = runner.result().failedExpects;
+        EXPECT_TRUE(runner.runCommand(line));
+        EXPECT_EQ(runner.result().failedExpects == failedBefore, passes);
+    }
 }
 
 }  // namespace
