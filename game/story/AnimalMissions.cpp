@@ -1,0 +1,159 @@
+#include "game/story/AnimalMissions.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/scene/Describe.h"
+#include "game/core/SaveData.h"
+
+namespace pw {
+
+PW_COMPONENT(AnimalFirstCutScene);
+PW_COMPONENT(HeliCopterControl);
+PW_COMPONENT(Sheep);
+PW_COMPONENT(GoatWalkingLockat);
+
+namespace {
+constexpr double kConversationOpening = 2;
+constexpr double kPanelTime = 5;
+constexpr double kJoinParticles = 3;
+constexpr double kDropOffBanner = 1;
+}  // namespace
+
+void AnimalFirstCutScene::describe(Describe<AnimalFirstCutScene>& d) {
+    d.field("canvas", &AnimalFirstCutScene::canvas)
+        .field("talkingConversation", &AnimalFirstCutScene::talkingConversation)
+        .field("fading", &AnimalFirstCutScene::fading)
+        .op("calling", &AnimalFirstCutScene::calling)
+        .op("allFalse", &AnimalFirstCutScene::allFalse)
+        .validate(&AnimalFirstCutScene::validate);
+}
+
+void AnimalFirstCutScene::validate(Validator& v) const {
+    // With no panel the canvas comes on and stays: no panel shows and the fade never comes.
+    if (talkingConversation.empty()) v.warning("talkingConversation is empty: the conversation never ends");
+    if (!canvas) v.warning("canvas is not set");
+    if (!fading) v.warning("fading is not set: nothing follows the conversation");
+}
+
+void AnimalFirstCutScene::onEnable() { start(startConversation(), "start"); }
+
+Routine AnimalFirstCutScene::startConversation() {
+    co_await seconds(kConversationOpening);
+    canvas->setActive(true);
+    calling();
+}
+
+void AnimalFirstCutScene::calling() {
+    allFalse();
+    at(talkingConversation, 0, "talkingConversation")->setActive(true);
+    num = 0;
+    start(delay(), "delay");
+}
+
+void AnimalFirstCutScene::allFalse() {
+    for (Ref<GameObject>& panel : talkingConversation) panel->setActive(false);
+}
+
+Routine AnimalFirstCutScene::delay() {
+    co_await seconds(kPanelTime);
+    allFalse();
+    ++num;
+    if (num < static_cast<int>(talkingConversation.size())) {
+        talkingConversation[static_cast<size_t>(num)]->setActive(true);
+        start(delay(), "delay");
+    } else {
+        canvas->setActive(false);
+        fading->setActive(true);
+    }
+}
+
+void HeliCopterControl::describe(Describe<HeliCopterControl>& d) {
+    d.field("LevelComplete", &HeliCopterControl::LevelComplete)
+        .field("LevelCompletetxt", &HeliCopterControl::LevelCompletetxt)
+        .field("DummyHali", &HeliCopterControl::DummyHali)
+        .field("Hali", &HeliCopterControl::Hali)
+        .field("HaliRigedBody", &HeliCopterControl::HaliRigedBody)
+        .field("ConfigCube", &HeliCopterControl::ConfigCube)
+        .field("HaliPartical", &HeliCopterControl::HaliPartical)
+        .field("FinnalTriggers", &HeliCopterControl::FinnalTriggers)
+        .validate(&HeliCopterControl::validate);
+}
+
+void HeliCopterControl::validate(Validator& v) const {
+    if (!DummyHali || !Hali || !HaliRigedBody || !ConfigCube || !HaliPartical)
+        v.warning("DummyHali, Hali, HaliRigedBody, ConfigCube and HaliPartical make the join; one is not set");
+    if (!LevelComplete || !LevelCompletetxt) v.warning("LevelComplete and LevelCompletetxt end the drop-off; one is not set");
+    if (GameObject* cube = ConfigCube.get()) {
+        if (!cube->getComponent<ConfigurableJoint>() || !cube->getComponent<Rigidbody>())
+            v.warning("ConfigCube (" + cube->path() + ") needs a ConfigurableJoint and a Rigidbody");
+    }
+    if (FinnalTriggers.empty()) v.warning("FinnalTriggers is empty: no level gets a drop-off volume");
+    for (size_t i = 0; i < FinnalTriggers.size(); ++i) {
+        const GameObject* t = FinnalTriggers[i].get();
+        if (!t) v.warning("FinnalTriggers[" + std::to_string(i) + "] is not set");
+        else if (t->tag() != "Final")
+            v.warning("FinnalTriggers[" + std::to_string(i) + "] (" + t->path() + ") is tagged \"" + t->tag() +
+                      "\", not \"Final\": entering it completes nothing");
+    }
+}
+
+void HeliCopterControl::onTriggerEnter(const Contact& other) {
+    const std::string& tag = other.tag();
+    if (tag == "JoinAnimal") join();
+    else if (tag == "Final") dropOff();
+}
+
+void HeliCopterControl::join() {
+    DummyHali->setActive(false);
+    Transform& pose = DummyHali->transform();
+    Hali->transform().setPosition(pose.position());
+    Hali->transform().setRotation(pose.rotation());
+    ConfigurableJoint* joint = ConfigCube->getComponent<ConfigurableJoint>();
+    if (!joint) throw EngineError(ConfigCube->path() + " has no ConfigurableJoint");
+    joint->connect(HaliRigedBody);
+    HaliPartical->setActive(true);
+    const int level = SaveData::instance.CurrentLevel;
+    for (int i = 0; i < static_cast<int>(FinnalTriggers.size()); ++i)
+        if (i == level) FinnalTriggers[static_cast<size_t>(i)]->setActive(true);
+    start(delay1(), "delay1");
+}
+
+Routine HeliCopterControl::delay1() {
+    co_await seconds(kJoinParticles);
+    HaliPartical->setActive(false);
+}
+
+void HeliCopterControl::dropOff() {
+    LevelCompletetxt->setActive(true);
+    start(delay(), "delay");
+}
+
+Routine HeliCopterControl::delay() {
+    co_await seconds(kDropOffBanner);
+    LevelCompletetxt->setActive(false);
+    LevelComplete->setActive(true);
+}
+
+void Sheep::describe(Describe<Sheep>& d) {
+    d.field("audioSource", &Sheep::audioSource)
+        .field("SheepSound", &Sheep::SheepSound)
+        .field("Partical", &Sheep::Partical)
+        .validate(&Sheep::validate);
+}
+
+void Sheep::validate(Validator& v) const {
+    if (!audioSource || !SheepSound || !Partical) v.warning("audioSource, SheepSound and Partical are the reaction; one is not set");
+    if (!gameObject().getComponent<Animator>()) v.warning("its object has no Animator for the trigger \"Hit\"");
+}
+
+void Sheep::onTriggerEnter(const Contact& other) {
+    if (other.tag() != "Camel") return;
+    Partical->setActive(true);
+    audioSource->playOneShot(SheepSound);
+    Animator* animator = getComponent<Animator>();
+    if (!animator) throw EngineError(gameObject().path() + " has no Animator");
+    animator->setTrigger("Hit");
+}
+
+}  // namespace pw
