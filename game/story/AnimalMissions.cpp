@@ -21,19 +21,11 @@ constexpr double kDropOffBanner = 1;
 }  // namespace
 
 void AnimalFirstCutScene::describe(Describe<AnimalFirstCutScene>& d) {
-    d.field("canvas", &AnimalFirstCutScene::canvas)
-        .field("talkingConversation", &AnimalFirstCutScene::talkingConversation)
-        .field("fading", &AnimalFirstCutScene::fading)
+    d.field("canvas", &AnimalFirstCutScene::canvas).needed()
+        .field("talkingConversation", &AnimalFirstCutScene::talkingConversation).needed()
+        .field("fading", &AnimalFirstCutScene::fading).needed()
         .op("calling", &AnimalFirstCutScene::calling)
-        .op("allFalse", &AnimalFirstCutScene::allFalse)
-        .validate(&AnimalFirstCutScene::validate);
-}
-
-void AnimalFirstCutScene::validate(Validator& v) const {
-    // With no panel the canvas comes on and stays: no panel shows and the fade never comes.
-    if (talkingConversation.empty()) v.warning("talkingConversation is empty: the conversation never ends");
-    if (!canvas) v.warning("canvas is not set");
-    if (!fading) v.warning("fading is not set: nothing follows the conversation");
+        .op("allFalse", &AnimalFirstCutScene::allFalse);
 }
 
 void AnimalFirstCutScene::onEnable() { start(startConversation(), "start"); }
@@ -69,30 +61,25 @@ Routine AnimalFirstCutScene::delay() {
 }
 
 void HeliCopterControl::describe(Describe<HeliCopterControl>& d) {
-    d.field("LevelComplete", &HeliCopterControl::LevelComplete)
-        .field("LevelCompletetxt", &HeliCopterControl::LevelCompletetxt)
-        .field("DummyHali", &HeliCopterControl::DummyHali)
-        .field("Hali", &HeliCopterControl::Hali)
-        .field("HaliRigedBody", &HeliCopterControl::HaliRigedBody)
-        .field("ConfigCube", &HeliCopterControl::ConfigCube)
-        .field("HaliPartical", &HeliCopterControl::HaliPartical)
-        .field("FinnalTriggers", &HeliCopterControl::FinnalTriggers)
+    d.field("LevelComplete", &HeliCopterControl::LevelComplete).needed()
+        .field("LevelCompletetxt", &HeliCopterControl::LevelCompletetxt).needed()
+        .field("DummyHali", &HeliCopterControl::DummyHali).needed()
+        .field("Hali", &HeliCopterControl::Hali).needed()
+        .field("HaliRigedBody", &HeliCopterControl::HaliRigedBody).needed()
+        .field("ConfigCube", &HeliCopterControl::ConfigCube).needed()
+        .field("HaliPartical", &HeliCopterControl::HaliPartical).needed()
+        .field("FinnalTriggers", &HeliCopterControl::FinnalTriggers).needed()
         .validate(&HeliCopterControl::validate);
 }
 
 void HeliCopterControl::validate(Validator& v) const {
-    if (!DummyHali || !Hali || !HaliRigedBody || !ConfigCube || !HaliPartical)
-        v.warning("DummyHali, Hali, HaliRigedBody, ConfigCube and HaliPartical make the join; one is not set");
-    if (!LevelComplete || !LevelCompletetxt) v.warning("LevelComplete and LevelCompletetxt end the drop-off; one is not set");
     if (GameObject* cube = ConfigCube.get()) {
         if (!cube->getComponent<ConfigurableJoint>() || !cube->getComponent<Rigidbody>())
             v.warning("ConfigCube (" + cube->path() + ") needs a ConfigurableJoint and a Rigidbody");
     }
-    if (FinnalTriggers.empty()) v.warning("FinnalTriggers is empty: no level gets a drop-off volume");
     for (size_t i = 0; i < FinnalTriggers.size(); ++i) {
         const GameObject* t = FinnalTriggers[i].get();
-        if (!t) v.warning("FinnalTriggers[" + std::to_string(i) + "] is not set");
-        else if (t->tag() != "Final")
+        if (t && t->tag() != "Final")
             v.warning("FinnalTriggers[" + std::to_string(i) + "] (" + t->path() + ") is tagged \"" + t->tag() +
                       "\", not \"Final\": entering it completes nothing");
     }
@@ -136,14 +123,13 @@ Routine HeliCopterControl::delay() {
 }
 
 void Sheep::describe(Describe<Sheep>& d) {
-    d.field("audioSource", &Sheep::audioSource)
-        .field("SheepSound", &Sheep::SheepSound)
-        .field("Partical", &Sheep::Partical)
+    d.field("audioSource", &Sheep::audioSource).needed()
+        .field("SheepSound", &Sheep::SheepSound).needed()
+        .field("Partical", &Sheep::Partical).needed()
         .validate(&Sheep::validate);
 }
 
 void Sheep::validate(Validator& v) const {
-    if (!audioSource || !SheepSound || !Partical) v.warning("audioSource, SheepSound and Partical are the reaction; one is not set");
     if (!gameObject().getComponent<Animator>()) v.warning("its object has no Animator for the trigger \"Hit\"");
 }
 

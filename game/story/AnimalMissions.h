@@ -36,8 +36,8 @@ public:
     std::vector<Ref<GameObject>> talkingConversation;  // its panels, in the order shown
     Ref<GameObject> fading;                          // shown when the conversation ends
 
+    // An empty panel list (which validate warns of) leaves the canvas on: no panel, and no fade ever.
     static void describe(Describe<AnimalFirstCutScene>& d);
-    void validate(Validator& v) const;
 
     void onEnable() override;
     // Restarts the conversation at its first panel.

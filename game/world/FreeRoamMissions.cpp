@@ -67,15 +67,14 @@ int startPosition(const World& world, const std::function<bool(const Component&)
 // ---- MissionsFreeMod -------------------------------------------------------------------------------
 
 void MissionsFreeMod::describe(Describe<MissionsFreeMod>& d) {
-    d.field("Obj_Panel", &MissionsFreeMod::Obj_Panel)
-        .field("PanelTxt", &MissionsFreeMod::PanelTxt)
+    d.field("Obj_Panel", &MissionsFreeMod::Obj_Panel).needed()
+        .field("PanelTxt", &MissionsFreeMod::PanelTxt).needed()
         .field("Mission_No", &MissionsFreeMod::Mission_No)
         .op("MissionMode", &MissionsFreeMod::MissionMode)
         .validate(&MissionsFreeMod::validate);
 }
 
 void MissionsFreeMod::validate(Validator& v) const {
-    if (!Obj_Panel || !PanelTxt) v.warning("Obj_Panel and PanelTxt show the offer; one is not set");
     if (!gameObject().getComponent<Rigidbody>()) v.warning("its vehicle has no Rigidbody to halt at a marker");
 }
 
@@ -99,12 +98,12 @@ void MissionsFreeMod::MissionMode() { bodyOf(gameObject()).setDrag(kMissionDrag)
 // ---- freemode --------------------------------------------------------------------------------------
 
 void freemode::describe(Describe<freemode>& d) {
-    d.field("MissionObject", &freemode::MissionObject)
-        .field("Player", &freemode::Player)
-        .field("Ship", &freemode::Ship)
-        .field("MainPlayer", &freemode::MainPlayer)
-        .field("MissionObjMain", &freemode::MissionObjMain)
-        .field("Positionship", &freemode::Positionship)
+    d.field("MissionObject", &freemode::MissionObject).needed()
+        .field("Player", &freemode::Player).runtime()
+        .field("Ship", &freemode::Ship).needed()
+        .field("MainPlayer", &freemode::MainPlayer).needed()
+        .field("MissionObjMain", &freemode::MissionObjMain).needed()
+        .field("Positionship", &freemode::Positionship).needed()
         .op("MissionMode", &freemode::MissionMode)
         .validate(&freemode::validate);
 }
@@ -112,10 +111,6 @@ void freemode::describe(Describe<freemode>& d) {
 void freemode::validate(Validator& v) const {
     if (MissionObject.size() < 4) v.warning("MissionObject has " + std::to_string(MissionObject.size()) +
                                             " entries: the markers offer missions 0 to 3");
-    for (size_t i = 0; i < MissionObject.size(); ++i)
-        if (!MissionObject[i]) v.warning("MissionObject[" + std::to_string(i) + "] is not set");
-    if (!Ship || !MainPlayer || !Positionship) v.warning("Ship, MainPlayer and Positionship make the ship mission; one is not set");
-    if (!MissionObjMain) v.warning("MissionObjMain is not set");
     if (const GameObject* ship = Ship.get(); ship && ship->activeSelf())
         v.warning("Ship (" + ship->path() + ") is shown from the start: its controller would be taken for the player's");
 }
@@ -152,8 +147,8 @@ void freemode::SetPlayerPosition(GameObject& player, const GameObject& Position)
 // ---- truckObjects ----------------------------------------------------------------------------------
 
 void truckObjects::describe(Describe<truckObjects>& d) {
-    d.field("allObjects", &truckObjects::allObjects)
-        .field("allPositions", &truckObjects::allPositions)
+    d.field("allObjects", &truckObjects::allObjects).needed()
+        .field("allPositions", &truckObjects::allPositions).needed()
         .field("positionAfterLoad", &truckObjects::positionAfterLoad)
         .field("positionAfterLoad2", &truckObjects::positionAfterLoad2)
         .op("startAfterLoad", &truckObjects::startAfterLoad)
@@ -163,10 +158,6 @@ void truckObjects::describe(Describe<truckObjects>& d) {
 void truckObjects::validate(Validator& v) const {
     if (allObjects.size() <= kAnimalLoad)
         v.warning("allObjects has " + std::to_string(allObjects.size()) + " entries: mission 1 shows entry 10, so it needs 11");
-    for (size_t i = 0; i < allObjects.size(); ++i)
-        if (!allObjects[i]) v.warning("allObjects[" + std::to_string(i) + "] is not set");
-    for (size_t i = 0; i < allPositions.size(); ++i)
-        if (!allPositions[i]) v.warning("allPositions[" + std::to_string(i) + "] is not set");
     if (!gameObject().getComponent<Rigidbody>()) v.warning("its truck has no Rigidbody");
 }
 
@@ -184,9 +175,9 @@ void truckObjects::startAfterLoad() {
 // ---- cars ------------------------------------------------------------------------------------------
 
 void cars::describe(Describe<cars>& d) {
-    d.field("Truck1", &cars::Truck1)
-        .field("Truck2", &cars::Truck2)
-        .field("point2", &cars::point2)
+    d.field("Truck1", &cars::Truck1).runtime()
+        .field("Truck2", &cars::Truck2).needed()
+        .field("point2", &cars::point2).needed()
         .field("point1", &cars::point1)
         .op("SetPlayer", &cars::SetPlayer)
         .validate(&cars::validate);
@@ -199,8 +190,7 @@ void cars::validate(Validator& v) const {
     if (self >= 0 && (controller < 0 || controller > self))
         v.warning("cars starts before any GameController has set its vehicle (Truck1 would stay empty): "
                   "place the GameController's object earlier in the scene, shown from the start");
-    if (!Truck2 || !Truck2->getComponent<VehicleController>()) v.warning("Truck2 must be set and carry a VehicleController");
-    if (!point2) v.warning("point2 is not set");
+    if (Truck2 && !Truck2->getComponent<VehicleController>()) v.warning("Truck2 (" + Truck2->path() + ") carries no VehicleController");
 }
 
 void cars::onStart() {
