@@ -127,3 +127,33 @@ TEST(TriggerRelay, AListenerThatHidesTheVolumeMakesItFireOnce) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+class Collect final : public Validator {
+public:
+    std::string all;
+    void warning(const std::string& text) override { all += text; }
+    void error(const std::string& text) override { all += text; }
+};
+
+TEST(TriggerRelay, ValidationWarnsOnlyOfARelayWithNothingToRaise) {
+    struct Row {
+        const char* lists;
+        bool warned;
+    };
+    for (Row r : {Row{"", true}, Row{R"(, "onEnter": [{"target": "Zone", "component": "GameObject", "op": "SetActive", "arg": 0}])", false},
+                  Row{R"(, "onExit": [{"target": "Zone", "component": "GameObject", "op": "SetActive", "arg": 0}])", false}}) {
+        SCOPED_TRACE(r.lists);
+        test::TestEngine t;
+        t.load("S", std::string(R"({"objects": [{"name": "Zone", "components": [{"type": "TriggerRelay")") + r.lists + "}]}]}");
+        auto& relay = t.component<TriggerRelay>("Zone");
+        Collect v;
+        relay.typeInfo().validate(relay, v);
+        EXPECT_EQ(v.all.find("both empty") != std::string::npos, r.warned) << v.all;
+    }
+}
+
+}  // namespace
+}  // namespace pw

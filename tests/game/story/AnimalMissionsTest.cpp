@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/input/Input.h"
 #include "game/core/SaveData.h"
+#include "engine/scene/Describe.h"
 #include "game/story/AnimalMissions.h"
 #include "tests/support/TestEngine.h"
 
@@ -239,6 +240,49 @@ TEST(Sheep, EveryCamelEntryReplaysTheReactionAndOtherTagsNothing) {
         EXPECT_EQ(t.count("sound", "click on Sheep"), r.reactions);
         EXPECT_EQ(t.count("anim", "trigger Hit on Sheep"), r.reactions);
         EXPECT_EQ(t.object("Sheep/Dust").activeSelf(), r.reactions > 0) << "the particles simply stay on";
+    }
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+class Collect final : public Validator {
+public:
+    std::string all;
+    void warning(const std::string& text) override { all += text + "\n"; }
+    void error(const std::string& text) override { all += "error: " + text + "\n"; }
+};
+
+TEST(HeliCopterControlValidation, NamesADropOffWithAnotherTagAndAJoinCubeWithoutAJoint) {
+    struct Row {
+        const char* dropTag;
+        const char* cube;
+        std::vector<std::string> said;
+    };
+    const Row rows[] = {
+        {"Final", "Helicopter", {}},
+        {"final", "Helicopter", {"FinnalTriggers[1] (Drop1) is tagged \"final\""}},
+        {"Final", "Particles", {"ConfigCube (Particles) needs a ConfigurableJoint and a Rigidbody"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.dropTag + std::string(" ") + r.cube);
+        TestEngine t;
+        std::string scene = kLiftScene;
+        scene.replace(scene.find("\"ConfigCube\": \"Helicopter\""), 26, std::string("\"ConfigCube\": \"") + r.cube + "\"");
+        t.load("S", scene);
+        t.object("Drop1").setTag(r.dropTag);
+        auto& heli = t.component<HeliCopterControl>("Helicopter");
+        Collect v;
+        heli.typeInfo().validate(heli, v);
+        for (const std::string& s : r.said) {
+            EXPECT_NE(v.all.find(s), std::string::npos) << v.all;
+        }
+        if (r.said.empty()) {
+            EXPECT_EQ(v.all, "");
+        }
     }
 }
 
