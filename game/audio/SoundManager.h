@@ -42,8 +42,19 @@ public:
         playMainMenuSound();
     }
 
-    void playMainMenuSound() { switchTo(mainMenuSound, gamePlaySound); }
-    void playGamePlaySound() { switchTo(gamePlaySound, mainMenuSound); }
+    // Menu music: activate it, deactivate the gameplay music, play. A missing object or audio source stops
+    // the switch at that step; the steps before it stay done.
+    void playMainMenuSound() {
+        mainMenuSound->setActive(true);
+        gamePlaySound->setActive(false);
+        playFromStart(mainMenuSound);
+    }
+    // Gameplay music: the menu music goes first, then the gameplay music is activated and played.
+    void playGamePlaySound() {
+        mainMenuSound->setActive(false);
+        gamePlaySound->setActive(true);
+        playFromStart(gamePlaySound);
+    }
 
 protected:
     static void describeCommon(Describe<Self>& d) {
@@ -58,13 +69,11 @@ protected:
     bool registered() const { return instance.get() == this; }
 
 private:
-    // The music of `on` starts again from its beginning, even when it is the music already playing.
-    static void switchTo(const Ref<GameObject>& on, const Ref<GameObject>& off) {
-        on->setActive(true);
-        off->setActive(false);
-        AudioSource* music = on->getComponent<AudioSource>();
-        if (!music) throw EngineError(on->path() + " has no AudioSource to play");
-        music->play();
+    // The music starts again from its beginning, even when it is the music already playing.
+    static void playFromStart(const Ref<GameObject>& music) {
+        AudioSource* source = music->getComponent<AudioSource>();
+        if (!source) throw EngineError(music->path() + " has no AudioSource to play");
+        source->play();
     }
 
     int songId = 0;  // no operation uses it

@@ -7,6 +7,8 @@
 
 #include "game/audio/SoundManager.h"
 #include "game/audio/ZP_SoundManager.h"
+#include "engine/core/Guard.h"
+#include "engine/scene/Describe.h"
 #include "tests/support/TestEngine.h"
 
 namespace pw {
@@ -119,6 +121,64 @@ TEST_F(SoundManagerTest, MissingMusicObjectStopsTheSwitchAfterTheStepsDone) {
     EXPECT_EQ(t.count("sound", "menu_music"), 0);
     EXPECT_TRUE(t.logged("error: Sound:SoundManager onStart"));
 }
+
+// Records, in one shared list, when the object it sits on is shown and hidden: the order of a switch.
+class ActivationProbe final : public Component {
+public:
+    inline static std::vector<std::string> seen;
+    static void describe(Describe<ActivationProbe>&) {}
+    void onEnable() override { seen.push_back(gameObject().name() + " on"); }
+    void onDisable() override { seen.push_back(gameObject().name() + " off"); }
+};
+PW_COMPONENT(ActivationProbe);
+
+struct SwitchCase {
+    const char* name;
+    bool toGameplay;           // playGamePlaySound, else playMainMenuSound
+    const char* menuPath;      // "" for a missing object
+    const char* gamePath;
+    bool gameHasSource;
+    std::vector<std::string> steps;  // shows and hides, in order, after the menu music played
+    const char* sound;               // the music that started, "" for none
+    bool fault;
+};
+
+class MusicSwitch : public SoundManagerTest, public testing::WithParamInterface<SwitchCase> {};
+
+// The gameplay switch hides the menu music before it shows the gameplay music; a missing object or source
+// stops the switch at its own step.
+TEST_P(MusicSwitch, StepsInOrderAndStopsAtTheMissingOne) {
+    const SwitchCase& c = GetParam();
+    t.load("Menu", std::string(R"({"objects":[{"name":"Sound","components":[{"type":"SoundManager","soundSource":"Sound",
+          "mainMenuSound":")") + c.menuPath + R"(","gamePlaySound":")" + c.gamePath + R"("},{"type":"AudioSource"}],
+        "children":[
+          {"name":"Menu","active":false,"components":[{"type":"ActivationProbe"},{"type":"AudioSource","clip":"menu_music","playOnAwake":false}]},
+          {"name":"Game","active":false,"components":[{"type":"ActivationProbe"})" +
+                           (c.gameHasSource ? R"(,{"type":"AudioSource","clip":"gameplay_music","playOnAwake":false})" : "") +
+                           R"(]}]}]})");
+    SoundManager& m = t.component<SoundManager>("Sound");
+    // Start from the menu music playing, whatever the case leaves out.
+    t.object("Sound/Menu").setActive(true);
+    ActivationProbe::seen.clear();
+    const int soundsBefore = t.count("sound", "");
+    const int faultsBefore = t.count("log", "error:");
+    guarded("switch", [&] { c.toGameplay ? m.playGamePlaySound() : m.playMainMenuSound(); });
+    EXPECT_EQ(ActivationProbe::seen, c.steps);
+    if (*c.sound) EXPECT_EQ(t.count("sound", c.sound), 1);
+    else EXPECT_EQ(t.count("sound", ""), soundsBefore);
+    EXPECT_EQ(t.count("log", "error:") - faultsBefore, c.fault ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MusicSwitch,
+    testing::Values(
+        SwitchCase{"gameplay", true, "Sound/Menu", "Sound/Game", true, {"Menu off", "Game on"}, "gameplay_music on Sound/Game", false},
+        SwitchCase{"gameplay_without_its_object", true, "Sound/Menu", "", true, {"Menu off"}, "", true},
+        SwitchCase{"gameplay_without_menu_object", true, "", "Sound/Game", true, {}, "", true},
+        SwitchCase{"gameplay_without_a_source", true, "Sound/Menu", "Sound/Game", false, {"Menu off", "Game on"}, "", true},
+        SwitchCase{"menu", false, "Sound/Menu", "Sound/Game", true, {}, "menu_music on Sound/Menu", false},
+        SwitchCase{"menu_without_gameplay_object", false, "Sound/Menu", "", true, {}, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pw
