@@ -37,7 +37,9 @@ void Coin::describe(Describe<Coin>& d) {
 }
 
 void Coin::onTriggerEnter(const Contact& other) {
-    if (other.tag() != "Player") return;
+    // Once per level: the credit goes to the balance the player spends, so a second pass must not pay.
+    if (taken_ || other.tag() != "Player") return;
+    taken_ = true;
     MainPartical->setActive(false);
     Partical->setActive(true);
     creditCoin(kCoinValue);

@@ -1,9 +1,9 @@
 #pragma once
 // The small components designers place in the levels of the gameplay scene. Each reacts to the tag of
-// the other object in a trigger entry (the crash detector: in a collision of its own body) and none
-// disables itself after firing: every qualifying entry fires again.
+// the other object in a trigger entry (the crash detector: in a collision of its own body). Apart from
+// the coin, none disables itself after firing: every qualifying entry fires again.
 //
-//   Coin            "Player"        hide the idle look, show the effect, +50 to "Coin"
+//   Coin            "Player"        once per level: hide the idle look, show the effect, +50 to "Coin"
 //   NewCheckPoint   "PlayerTruck"   swap the checkpoint objects, show a random emoji, a random clip
 //   NewCheckPoint1  "Player"        swap the checkpoint objects, a random clip of the first three
 //   CarPark         "Player"        halt the body (drag 20); "Complete", and the level completes 4 s later
@@ -31,6 +31,9 @@ public:
 
     static void describe(Describe<Coin>& d);
     void onTriggerEnter(const Contact& other) override;
+
+private:
+    bool taken_ = false;  // the first "Player" entry took it; the level's reload makes a new coin
 };
 
 class NewCheckPoint final : public Component {

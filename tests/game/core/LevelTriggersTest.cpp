@@ -47,24 +47,32 @@ protected:
 
 const Vec3 kCoinAt{20, 0, 0};
 
-TEST_F(TriggersTest, CoinPaysFiftyToTheShownBalanceOnEveryPlayerEntry) {
+// A coin pays once per level: later entries of the player do nothing, not even the look, and a fresh
+// level (the scene loaded again) pays again.
+TEST_F(TriggersTest, CoinPaysFiftyToTheShownBalanceOnThePlayersFirstEntryOnly) {
     struct Row {
         const char* tag;
-        int coinAfterTwoPasses;
-    } rows[] = {{"Player", 110}, {"PlayerTruck", 10}, {"player", 10}};
+        int passes;
+        int coinAfter;
+    } rows[] = {{"Player", 1, 60}, {"Player", 6, 60}, {"PlayerTruck", 2, 10}, {"player", 2, 10}};
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.tag);
+        SCOPED_TRACE(std::string(r.tag) + " x" + std::to_string(r.passes));
         t->store().setInt("Coin", 10);
         play(controllerFields(), 4,
              {probe(r.tag), volume("Coin", kCoinAt, {{{"type", "Coin"}, {"Partical", "Coin/Effect"}, {"MainPartical", "Coin/Look"}}},
                                   {{{"name", "Effect"}, {"active", false}}, {{"name", "Look"}}})});
         passThrough(kCoinAt);
-        passThrough(kCoinAt);
-        EXPECT_EQ(coin(), r.coinAfterTwoPasses);
-        EXPECT_EQ(t->store().getInt("coins"), 0);
-        bool taken = r.coinAfterTwoPasses > 10;
-        EXPECT_EQ(shown("Coin/Effect"), taken);
+        const bool taken = r.coinAfter > 10;
         EXPECT_EQ(shown("Coin/Look"), !taken);
+        // Shown again by hand: a later entry that still ran would hide it again.
+        t.object("Coin/Look").setActive(true);
+        for (int i = 1; i < r.passes; ++i) passThrough(kCoinAt);
+        EXPECT_EQ(coin(), r.coinAfter);
+        EXPECT_EQ(t->store().getInt("coins"), 0);
+        EXPECT_EQ(shown("Coin/Effect"), taken);
+        if (r.passes > 1) {
+            EXPECT_TRUE(shown("Coin/Look")) << "a later entry hid the look again";
+        }
     }
 }
 
