@@ -34,13 +34,14 @@ void MainScript::PlayBtn() { Loading->setActive(true); }
 void MainScript::WatchVideo() {
     auto* ads = loadedAdvertisingLayer();
     if (!ads) return;
-    // The reward may arrive after the menu is gone; the empty handle then stops the callback, logged.
-    ads->showRewarded([self = Ref<MainScript>(this)] { self->GetCoin(); });
+    // The advert may end after the menu is gone (a loading panel shorter than the advert): the reward is
+    // the player's all the same, so the callback holds nothing of this screen.
+    ads->showRewarded([] { payVideoReward(); });
 }
 
-void MainScript::GetCoin() {
-    creditCoin(kVideoReward);
-}
+void MainScript::GetCoin() { payVideoReward(); }
+
+void MainScript::payVideoReward() { creditCoin(kVideoReward); }
 
 void MainScript::ButtonSound() {
     SoundManager::clickFirstLoaded();

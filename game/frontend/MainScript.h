@@ -22,9 +22,11 @@ public:
     void onStart() override;
 
     void PlayBtn();
-    // Asks the advertising layer for a rewarded advert that pays through GetCoin; nothing without a layer.
+    // Asks the advertising layer for a rewarded advert that pays kVideoReward once earned, whatever screen
+    // shows by then; nothing without a layer.
     void WatchVideo();
     void GetCoin();
+    static void payVideoReward();
     void ButtonSound();
     void Quit();
     void RateUs();

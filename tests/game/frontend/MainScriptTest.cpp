@@ -63,6 +63,31 @@ TEST(MainScript, TheVideoPaysFiveHundredPerEarnedRewardAndNothingWhenClosedEarly
     EXPECT_EQ(coins(t), 1030);
 }
 
+// The advert outlasts the menu (a loading panel shorter than rewardedDelay): the earned reward is paid on
+// whatever screen shows, once; a skipped one still pays nothing.
+TEST(MainScript, AnEarnedVideoPaysAfterTheMenuIsGone) {
+    struct Row {
+        bool earned;
+        int coinsAfter;
+    } rows[] = {{true, 530}, {false, 30}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.earned ? "earned" : "skipped");
+        test::TestEngine t;
+        t->store().setInt("Coin", 30);
+        t.load("Menu", menuScene(true));
+        t.frames(1);
+        test::adverts(t).setNextRewardEarned(r.earned);
+        menu(t).WatchVideo();
+        t.seconds(0.5);
+        t.load("Next", R"({"objects": [{"name": "Other"}]})");
+        t.frames(1);
+        ASSERT_FALSE(t.exists("Canvas")) << "the menu is still there";
+        t.seconds(2);
+        EXPECT_EQ(coins(t), r.coinsAfter);
+        EXPECT_EQ(t.count("log", "error"), 0);
+    }
+}
+
 TEST(MainScript, WithoutLayerOrSoundManagerTheButtonsAreSilent) {
     test::TestEngine t;
     t.load("Menu", menuScene(false));
