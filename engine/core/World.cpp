@@ -80,6 +80,10 @@ void World::compact(std::vector<Component*>& v, int Component::*slot) {
     size_t w = 0;
     for (size_t r = 0; r < v.size(); ++r) {
         if (!v[r]) continue;
+        if (!v[r]->live_) {  // left live during the frame and not back: off the list now
+            v[r]->*slot = -1;
+            continue;
+        }
         v[w] = v[r];
         v[w]->*slot = static_cast<int>(w);
         ++w;
@@ -106,8 +110,9 @@ void World::refresh(Component& c) {
     } else if (!want && c.live_) {
         c.live_ = false;
         unlist(starting_, c.startSlot_);
-        unlist(updating_, c.updateSlot_);
-        unlist(lateUpdating_, c.lateSlot_);
+        // The per-frame lists keep its place until the end of the frame: hidden and shown again by an
+        // earlier component in the same pass, it is still updated when its turn comes.
+        listsHaveHoles_ = true;
         hook(c, "onDisable", [&] { c.onDisable(); });
     }
 }
@@ -314,7 +319,7 @@ void World::update() {
     const size_t n = updating_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updating_[i];
-        if (!c) continue;
+        if (!c || !c->live_) continue;
         try {
             c->onUpdate();
         } catch (const std::exception& e) {
@@ -329,7 +334,7 @@ void World::lateUpdate() {
     const size_t n = lateUpdating_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = lateUpdating_[i];
-        if (!c) continue;
+        if (!c || !c->live_) continue;
         hook(*c, "onLateUpdate", [&] { c->onLateUpdate(); });
     }
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,70 @@ TEST_F(LifecycleTest, SceneLoadReplacesEverythingButSurvivors) {
     EXPECT_EQ(t->world().find("A"), nullptr);
     EXPECT_EQ(t->world().findFirst<HookProbe>(), b.get());  // survivors are searched first
 }
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+// Hides and shows its buddy again (or disables and enables the buddy's probe) in its own update.
+class Blinker final : public Component {
+public:
+    Ref<GameObject> buddy;
+    bool byComponent = false;  // setEnabled on the buddy's probe instead of setActive on its object
+    bool showAgain = true;
+    static void describe(Describe<Blinker>& d) {
+        d.field("buddy", &Blinker::buddy).field("byComponent", &Blinker::byComponent).field("showAgain", &Blinker::showAgain);
+    }
+    void onUpdate() override {
+        if (byComponent) {
+            HookProbe& p = *buddy->getComponent<HookProbe>();
+            p.setEnabled(false);
+            if (showAgain) p.setEnabled(true);
+        } else {
+            buddy->setActive(false);
+            if (showAgain) buddy->setActive(true);
+        }
+    }
+};
+PW_COMPONENT(Blinker);
+
+struct BlinkCase {
+    const char* name;
+    bool targetFirst;  // the target's probe comes before the blinker in the update order
+    bool byComponent;
+    bool showAgain;
+    int updatesInThreeFrames;
+};
+
+class BlinkedInThePass : public ::testing::TestWithParam<BlinkCase> {};
+
+// Live when the pass began and live when its turn comes: updated that frame, once.
+TEST_P(BlinkedInThePass, UpdatesWhenLiveAtItsTurn) {
+    const BlinkCase& c = GetParam();
+    journal().clear();
+    test::TestEngine t;
+    const std::string target = R"({"name": "T", "components": [{"type": "HookProbe", "label": "t"}]})";
+    const std::string blinker = std::string(R"({"name": "B", "components": [{"type": "Blinker", "buddy": "T", "byComponent": )") +
+                                (c.byComponent ? "true" : "false") + R"(, "showAgain": )" + (c.showAgain ? "true" : "false") +
+                                "}]}";
+    t.load("s", "{\"objects\": [" + (c.targetFirst ? target + "," + blinker : blinker + "," + target) + "]}");
+    t.frames(1);  // both started
+    journal().clear();
+    t.frames(3);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "t onUpdate"), c.updatesInThreeFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlinkedInThePass,
+    ::testing::Values(BlinkCase{"object_after_blinker", false, false, true, 3},
+                      BlinkCase{"component_after_blinker", false, true, true, 3},
+                      BlinkCase{"object_before_blinker", true, false, true, 3},
+                      BlinkCase{"component_before_blinker", true, true, true, 3},
+                      BlinkCase{"hidden_for_good_after_blinker", false, false, false, 0},
+                      BlinkCase{"hidden_for_good_before_blinker", true, false, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pw
