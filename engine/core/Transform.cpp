@@ -1,5 +1,8 @@
 #include "engine/core/Transform.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "engine/core/GameObject.h"
 
 namespace pw {
@@ -43,18 +46,24 @@ Quat Transform::rotation() const {
 void Transform::setPosition(Vec3 world) {
     Transform* p = parent();
     localPos_ = p ? p->inverseTransformPoint(world) : world;
-    ++version_;
+    stamp();
 }
 
 void Transform::setRotation(Quat world) {
     Transform* p = parent();
     localRot_ = (p ? p->rotation().inverse() * world : world).normalized();
-    ++version_;
+    stamp();
+}
+
+void Transform::stamp() {
+    // One counter for every transform of the process; only compared for equality and order, never shown.
+    static std::atomic<std::uint64_t> counter{0};
+    version_ = counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 std::uint64_t Transform::hierarchyVersion() const {
     std::uint64_t v = version_;
-    for (Transform* p = parent(); p; p = p->parent()) v += p->version_;
+    for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->version_);
     return v;
 }
 

@@ -21,15 +21,15 @@ public:
     Vec3 localScale() const { return localScale_; }
     void setLocalPosition(Vec3 p) {
         localPos_ = p;
-        ++version_;
+        stamp();
     }
     void setLocalRotation(Quat q) {
         localRot_ = q.normalized();
-        ++version_;
+        stamp();
     }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
-        ++version_;
+        stamp();
     }
     Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
@@ -53,10 +53,13 @@ public:
     void rotate(Vec3 eulerDegrees) { setLocalRotation(localRot_ * Quat::euler(eulerDegrees)); }
     void lookAt(Vec3 worldTarget, Vec3 up = {0, 1, 0});
 
-    // Grows whenever this transform or one above it changes (or the object changes parent), so that a
-    // module can tell a moved object from a still one without working out its world pose.
+    // Changes whenever this transform or one above it changes (or the object changes parent), so that a
+    // module can tell a moved object from a still one without working out its world pose. Every change
+    // takes a stamp from one counter that only grows, and this is the newest stamp along the chain: a
+    // change anywhere in it makes a stamp no transform had before. (A sum of per-transform counters could
+    // come out the same after a reparent, and a move would go unseen.)
     std::uint64_t hierarchyVersion() const;
-    void touch() { ++version_; }
+    void touch() { stamp(); }
 
 private:
     GameObject& owner_;
@@ -64,6 +67,8 @@ private:
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t version_ = 0;
+
+    void stamp();
 };
 
 }  // namespace pw

@@ -170,3 +170,42 @@ TEST_F(PhysicsScene, JointMadeAtRunTimeHoldsTheLoadUnderTheHelicopter) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+// A trigger zone under one parent is moved under another (without keeping its world position): whatever
+// the two parents' histories of changes, the physics sees the zone at its new place and the car parked
+// there enters it.
+class ReparentedZone : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(ReparentedZone, PhysicsFollowsTheNewParent) {
+    ContactProbe::seen.clear();
+    TestEngine t;
+    t.load("S", R"({"objects": [
+      {"name": "Near", "children": [{"name": "Zone", "tag": "Finish", "components": [
+         {"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true}, {"type": "ContactProbe"}]}]},
+      {"name": "Far", "position": [50, 0, 0]},
+      {"name": "Car", "tag": "Player", "position": [50, 0, 0], "components": [
+         {"type": "Rigidbody", "useGravity": false}, {"type": "BoxCollider", "size": [1, 1, 1]}]}]})");
+    t.frames(2);
+    // Changes that leave each parent where it is.
+    auto [nearChanges, farChanges] = GetParam();
+    for (int i = 0; i < nearChanges; ++i) t.object("Near").transform().setPosition({0, 0, 0});
+    for (int i = 0; i < farChanges; ++i) t.object("Far").transform().setPosition({50, 0, 0});
+    t.frames(2);
+    ASSERT_TRUE(ContactProbe::seen.empty());
+    t.object("Near/Zone").setParent(&t.object("Far"), false);
+    t.frames(2);
+    EXPECT_EQ(std::count(ContactProbe::seen.begin(), ContactProbe::seen.end(), "Zone enter:Player"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ParentChanges, ReparentedZone,
+                         ::testing::Values(std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 0}, std::pair{0, 1},
+                                           std::pair{3, 1}, std::pair{5, 4}, std::pair{4, 5}, std::pair{7, 2}),
+                         [](const auto& info) {
+                             return "Near" + std::to_string(info.param.first) + "Far" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
+}  // namespace pw
