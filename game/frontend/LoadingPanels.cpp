@@ -1,5 +1,7 @@
 #include "game/frontend/LoadingPanels.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/scene/Describe.h"
 #include "game/ads/AdvertLookup.h"
@@ -14,10 +16,12 @@ PW_COMPONENT(FakeLoadingScreen);
 PW_COMPONENT(SplashPanel);
 
 namespace {
-constexpr float kBannerSwitchAt = 0.85f;
+// The banners switch at 85 % of the fill, kept as a fraction so the comparison stays in whole ticks.
+constexpr Ticks kBannerSwitchNum = 85, kBannerSwitchDen = 100;
 }
 
 void LoadingPanel::onEnable() {
+    elapsed_ = 0;
     filBar->setFillAmount(0);
     if (!switchesBanners()) return;
     if (auto* ads = loadedAdvertisingLayer()) ads->showMediumBanner(AdPosition::BottomLeft);
@@ -26,15 +30,20 @@ void LoadingPanel::onEnable() {
 
 void LoadingPanel::onUpdate() {
     Image& bar = *filBar;
-    if (bar.fillAmount() < 1) bar.setFillAmount(bar.fillAmount() + engine().time().deltaTime() * rate());
-    if (bar.fillAmount() >= kBannerSwitchAt && !medium) {
+    // The fill is the game time since the panel was shown over its filling time, both whole ticks: the
+    // banner switch and the full bar fall on the frame their time is reached, never a frame late as a sum
+    // of float steps would make them.
+    const Ticks full = fillTicks();
+    if (elapsed_ < full) elapsed_ = std::min(full, elapsed_ + engine().time().gameDelta());
+    bar.setFillAmount(static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(full)));
+    if (elapsed_ * kBannerSwitchDen >= full * kBannerSwitchNum && !medium) {
         if (switchesBanners()) {
             if (auto* ads = loadedAdvertisingLayer()) ads->hideMediumBanner();
             if (auto* ads = loadedAdvertisingLayer()) ads->showSmallBanner(1);
         }
         medium = true;
     }
-    if (bar.fillAmount() >= 1 && !oneTime) {
+    if (elapsed_ >= full && !oneTime) {
         whenFull();
         oneTime = true;
     }

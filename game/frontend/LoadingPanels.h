@@ -30,6 +30,9 @@ public:
     void onUpdate() override;
     void validate(Validator& v) const;
 
+private:
+    Ticks elapsed_ = 0;  // game time since the panel was last shown, up to its filling time
+
 protected:
     template <class T, class D>
     static void describeShared(D& d) {
@@ -38,8 +41,8 @@ protected:
     }
     // The scene a named panel loads; checked against the build by `parkway validate`.
     virtual const std::string* target() const { return nullptr; }
-    // Bar units per second of game time.
-    virtual float rate() const = 0;
+    // Game time from an empty bar to a full one.
+    virtual Ticks fillTicks() const = 0;
     // Whether the panel swaps small banner 1 for the medium banner while it fills.
     virtual bool switchesBanners() const = 0;
     virtual void whenFull() = 0;
@@ -52,7 +55,7 @@ public:
 
 protected:
     const std::string* target() const override { return &SceneName; }
-    float rate() const override { return 0.2f; }
+    Ticks fillTicks() const override { return 5 * kTicksPerSecond; }
     bool switchesBanners() const override { return true; }
     void whenFull() override;
 };
@@ -65,7 +68,7 @@ public:
 
 protected:
     const std::string* target() const override { return &sceneName; }
-    float rate() const override { return 0.2f; }
+    Ticks fillTicks() const override { return 5 * kTicksPerSecond; }
     bool switchesBanners() const override { return true; }
     void whenFull() override;
 };
@@ -77,7 +80,7 @@ public:
 
 protected:
     const std::string* target() const override { return &SceneName; }
-    float rate() const override { return 0.1f; }
+    Ticks fillTicks() const override { return 10 * kTicksPerSecond; }
     bool switchesBanners() const override { return false; }
     void whenFull() override;
 };
@@ -89,7 +92,7 @@ public:
     void validate(Validator& v) const;
 
 protected:
-    float rate() const override { return 0.2f; }
+    Ticks fillTicks() const override { return 5 * kTicksPerSecond; }
     bool switchesBanners() const override { return false; }
     void whenFull() override;
 };

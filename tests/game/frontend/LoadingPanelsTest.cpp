@@ -26,8 +26,8 @@ LoadingPanel& panel(test::TestEngine& t) { return t.component<LoadingPanel>("Pan
 
 class BannerSwitchingPanel : public ::testing::TestWithParam<const char*> {};
 
-// At 1/60 s a frame and 0.2 a second the bar passes 0.85 at frame 255 and is full at frame 300; the
-// checks leave a frame either side for the float sum.
+// At 1/60 s a frame and 0.2 a second the bar reaches 0.85 at frame 255 and is full at frame 300, on those
+// very frames (the fill comes from elapsed ticks); the load asked at frame 300 completes at the next.
 TEST_P(BannerSwitchingPanel, SwapsBannersOnceAndLoadsItsSceneAtFiveSeconds) {
     test::TestEngine t;
     t.add("Next", R"({"objects": [{"name": "Arrived"}]})");
@@ -40,18 +40,22 @@ TEST_P(BannerSwitchingPanel, SwapsBannersOnceAndLoadsItsSceneAtFiveSeconds) {
     EXPECT_EQ(adverts(t).mediumBannerPosition(), AdPosition::BottomLeft);
     EXPECT_FALSE(adverts(t).smallBannerShown(1));
 
-    t.frames(253);
+    t.frames(254);
     EXPECT_TRUE(adverts(t).mediumBannerShown()) << "fill " << fill(t);
     EXPECT_FALSE(panel(t).medium);
-    t.frames(4);
+    t.frames(1);
+    EXPECT_FLOAT_EQ(fill(t), 0.85f);
     EXPECT_FALSE(adverts(t).mediumBannerShown()) << "fill " << fill(t);
     EXPECT_TRUE(adverts(t).smallBannerShown(1));
     EXPECT_TRUE(panel(t).medium);
 
-    t.frames(297 - 257);
-    EXPECT_FALSE(t->loadPending());
+    t.frames(299 - 255);
+    EXPECT_FALSE(t->loadPending()) << "fill " << fill(t);
+    t.frames(1);
+    EXPECT_EQ(fill(t), 1.f);
+    EXPECT_TRUE(t->loadPending()) << "full at frame 300";
     EXPECT_EQ(t->sceneName(), "Here");
-    t.frames(5);
+    t.frames(1);
     EXPECT_EQ(t->sceneName(), "Next");
     EXPECT_TRUE(t.exists("Arrived"));
     EXPECT_EQ(t.count("advert", "hide medium banner"), 1);
