@@ -6,7 +6,7 @@
 
 namespace pw {
 
-GameObject* findAmong(const std::vector<GameObject*>& candidates, std::string_view segment);
+GameObject* findAmong(const std::vector<std::unique_ptr<GameObject>>& candidates, std::string_view segment);
 
 GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
 
@@ -37,12 +37,14 @@ GameObject* GameObject::find(std::string_view path) const {
             cur = cur->parent_;
             continue;
         }
-        std::vector<GameObject*> kids;
-        kids.reserve(cur->children_.size());
-        for (auto& ch : cur->children_) kids.push_back(ch.get());
-        cur = findAmong(kids, seg);
+        cur = findAmong(cur->children_, seg);
     }
     return const_cast<GameObject*>(cur);
+}
+
+void GameObject::setName(std::string n) {
+    name_ = std::move(n);
+    if (!parent_) world_.renamed(*this);
 }
 
 std::string GameObject::path() const {

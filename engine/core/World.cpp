@@ -29,6 +29,7 @@ void World::clear() {
     lateUpdating_.clear();
     roots_.clear();
     survivors_.clear();
+    rootsChanged();
 }
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
@@ -38,7 +39,9 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
         obj->parent_ = parent;
         parent->children_.push_back(std::move(obj));
     } else {
+        GameObject* added = obj.get();
         roots_.push_back(std::move(obj));
+        if (rootIndex_.valid) rootIndex_.byName[added->name()].push_back(added);
     }
     return ref;
 }
@@ -166,6 +169,7 @@ void World::setParent(GameObject& object, GameObject* parent, bool keepWorldPosi
     if (it == from.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
+    rootsChanged();
     object.parent_ = parent;
     object.transform_.touch();
     if (parent) {
@@ -188,6 +192,7 @@ void World::markSurvivesLoads(GameObject& object) {
     if (it == roots_.end()) return;
     survivors_.push_back(std::move(*it));
     roots_.erase(it);
+    rootsChanged();
     object.survivesLoads_ = true;
 }
 
@@ -241,16 +246,21 @@ void World::retire(GameObject& object) {
     if (it == from.end()) return;
     std::unique_ptr<GameObject> dying = std::move(*it);
     from.erase(it);
+    if (!object.parent_) rootsChanged();
+    unlistTree(*dying);
+    dying.reset();
+}
+
+void World::unlistTree(GameObject& object) {
     // Lists may still point at these components until the next compaction; clear their slots first.
     std::vector<Ref<GameObject>> all;
-    collectPreOrder(*dying, all);
+    collectPreOrder(object, all);
     for (auto& r : all)
         for (auto& c : r->components_) {
             unlist(starting_, c->startSlot_);
             unlist(updating_, c->updateSlot_);
             unlist(lateUpdating_, c->lateSlot_);
         }
-    dying.reset();
 }
 
 void World::destroyNow(GameObject& object) {
@@ -292,9 +302,12 @@ void World::unloadScene() {
     for (auto& r : roots_) roots.emplace_back(r.get());
     for (auto& r : roots)
         if (GameObject* o = r.get()) deactivateComponents(*o);
-    for (auto& r : roots)
-        if (GameObject* o = r.get()) retire(*o);
-    roots_.clear();
+    // Every scene root goes at once: retiring them one by one would erase each from the front of the list.
+    std::vector<std::unique_ptr<GameObject>> dying;
+    dying.swap(roots_);
+    rootsChanged();
+    for (auto& d : dying) unlistTree(*d);
+    for (auto& d : dying) d.reset();  // in scene order, as they were loaded
     compactLists();
 }
 
@@ -373,30 +386,55 @@ std::pair<std::string_view, int> splitIndex(std::string_view seg) {
 }
 }  // namespace
 
-GameObject* findAmong(const std::vector<GameObject*>& candidates, std::string_view segment) {
+namespace {
+// Counts `index` down over the equally named objects of a list: the match when it reaches 0.
+GameObject* findNamed(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view name, int& index) {
+    for (auto& o : list)
+        if (o->name() == name && index-- == 0) return o.get();
+    return nullptr;
+}
+}  // namespace
+
+GameObject* findAmong(const std::vector<std::unique_ptr<GameObject>>& candidates, std::string_view segment) {
     auto [name, index] = splitIndex(segment);
-    int seen = 0;
-    for (GameObject* o : candidates)
-        if (o->name() == name && seen++ == index) return o;
+    return findNamed(candidates, name, index);
+}
+
+void World::renamed(GameObject& object) {
+    if (!object.parent()) rootsChanged();
+}
+
+GameObject* World::findRoot(std::string_view name, int& index) const {
+    // A short list is walked: the index pays only where there are many roots.
+    if (roots_.size() < 64) return findNamed(roots_, name, index);
+    if (!rootIndex_.valid) {
+        rootIndex_.byName.clear();
+        for (auto& r : roots_) rootIndex_.byName[r->name()].push_back(r.get());
+        rootIndex_.valid = true;
+    }
+    auto it = rootIndex_.byName.find(name);
+    if (it == rootIndex_.byName.end()) return nullptr;
+    if (index < static_cast<int>(it->second.size())) return it->second[static_cast<size_t>(index)];
+    index -= static_cast<int>(it->second.size());
     return nullptr;
 }
 
 GameObject* World::find(std::string_view path) const {
     auto slash = path.find('/');
-    std::string_view first = path.substr(0, slash);
-    GameObject* root = findAmong(roots(), first);
+    auto [name, index] = splitIndex(path.substr(0, slash));
+    // Survivors come first in search order, and equally named roots are counted across both lists.
+    GameObject* root = findNamed(survivors_, name, index);
+    if (!root) root = findRoot(name, index);
     if (!root || slash == std::string_view::npos) return root;
     return root->find(path.substr(slash + 1));
 }
 
 GameObject* World::findSceneFirst(std::string_view path) const {
     auto slash = path.find('/');
-    std::string_view first = path.substr(0, slash);
-    std::vector<GameObject*> scene, survivors;
-    for (auto& r : roots_) scene.push_back(r.get());
-    for (auto& r : survivors_) survivors.push_back(r.get());
-    GameObject* root = findAmong(scene, first);
-    if (!root) root = findAmong(survivors, first);
+    auto [name, index] = splitIndex(path.substr(0, slash));
+    int inScene = index;
+    GameObject* root = findRoot(name, inScene);
+    if (!root) root = findNamed(survivors_, name, index);
     if (!root || slash == std::string_view::npos) return root;
     return root->find(path.substr(slash + 1));
 }

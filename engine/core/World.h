@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -37,6 +38,8 @@ public:
     void destroy(GameObject& object);
     void destroy(Component& c);
     void markSurvivesLoads(GameObject& object);
+    // A root's name changed: lookups by name must see it.
+    void renamed(GameObject& object);
 
     // Removes every object that does not survive loads, at once, running their hooks.
     void unloadScene();
@@ -88,12 +91,22 @@ private:
     void deactivateComponents(GameObject& object);
     void destroyNow(GameObject& object);
     void retire(GameObject& object);
+    void unlistTree(GameObject& object);
     void list(std::vector<Component*>& v, int& slot, Component* c);
     void unlist(std::vector<Component*>& v, int& slot);
     static void compact(std::vector<Component*>& v, int Component::*slot);
 
     Scheduler& scheduler_;
     std::vector<std::unique_ptr<GameObject>> roots_, survivors_;
+    // The scene's roots by name, in order, so that a path's first segment is found without walking every
+    // root: built on the first lookup after the roots changed, kept up by appends (how a scene loads).
+    struct RootIndex {
+        bool valid = false;
+        std::unordered_map<std::string_view, std::vector<GameObject*>> byName;
+    };
+    mutable RootIndex rootIndex_;
+    void rootsChanged() { rootIndex_.valid = false; }
+    GameObject* findRoot(std::string_view name, int& index) const;
     std::vector<Component*> starting_, updating_, lateUpdating_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponents_;

@@ -48,7 +48,7 @@ PhysicsOwnerId PhysicsSystem::idOf(const GameObject& o) const {
 
 void PhysicsSystem::forget(std::map<PhysicsOwnerId, Owner>::iterator it) {
     world_.removeOwner(it->first);
-    for (auto s = shapes_.begin(); s != shapes_.end();) s = s->second.first == it->first ? shapes_.erase(s) : std::next(s);
+    for (const Collider* c : it->second.colliders) shapes_.erase(c);
     ids_.erase(it->second.key);
     owners_.erase(it);
     orderChanged_ = true;
@@ -79,10 +79,7 @@ PhysicsSystem::Owner& PhysicsSystem::ensureOwner(GameObject& object) {
 void PhysicsSystem::dropOwnerIfEmpty(PhysicsOwnerId id) {
     auto it = owners_.find(id);
     if (it == owners_.end()) return;
-    bool hasShapes = false;
-    for (auto& [c, s] : shapes_)
-        if (s.first == id) hasShapes = true;
-    if (hasShapes || it->second.body) return;
+    if (!it->second.colliders.empty() || it->second.body) return;
     forget(it);
 }
 
@@ -106,6 +103,7 @@ void PhysicsSystem::colliderEnabled(Collider& c) {
     }
     PhysicsOwnerId id = idOf(ownerObj);
     shapes_[&c] = {id, world_.addShape(id, d)};
+    owners_.at(id).colliders.push_back(&c);
 }
 
 void PhysicsSystem::colliderDisabled(Collider& c) {
@@ -115,6 +113,7 @@ void PhysicsSystem::colliderDisabled(Collider& c) {
     shapes_.erase(it);
     auto owner = owners_.find(id);
     if (owner == owners_.end()) return;
+    std::erase(owner->second.colliders, &c);
     GameObject* obj = owner->second.object.get();
     if (!obj || !obj->activeInHierarchy() || obj->destroying()) {
         // The object is going away: its contacts end silently, with every shape it had.

@@ -55,6 +55,7 @@ private:
         std::uint64_t key = 0;  // the object's handle, as ids_ knows it
         Ref<GameObject> object;
         Ref<Rigidbody> body;
+        std::vector<const Collider*> colliders;  // its shapes, as shapes_ knows them
         BodyDesc desc;
         Pose lastPose;  // as last written to or read from the transform
         std::uint64_t lastVersion = 0;  // the transform's hierarchy version when lastPose was taken

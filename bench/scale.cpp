@@ -1,0 +1,130 @@
+// How the engine's cost grows with the size of a world, each figure against the same measure on a world a
+// tenth the size (linear growth gives 10) or against the moving part alone:
+// - scene_unload: unloading 50,000 collider objects against 5,000 (goal <= 12);
+// - path_refs_load: loading 50,000 path references, absolute and relative, against 5,000 (goal <= 12);
+// - static_colliders: a physics step with 50,000 static colliders and 20 moving bodies against the same
+//   20 bodies alone (goal <= 2.0).
+#include <cstdio>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/Ratio.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kBig = 50000;
+constexpr int kSmall = 5000;
+constexpr int kBodies = 20;
+
+json at(float x, float y, float z) { return json::array({x, y, z}); }
+
+// Collider objects laid on a grid 3 m apart: posts (boxes) and coins (sphere triggers), half each.
+json colliderScene(int n) {
+    json objects = json::array();
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(i % 250) * 3 - 375, z = static_cast<float>(i / 250) * 3 - 300;
+        json c = i % 2 ? json{{"type", "SphereCollider"}, {"radius", 0.5}, {"isTrigger", true}}
+                       : json{{"type", "BoxCollider"}, {"size", at(0.5f, 2, 0.5f)}};
+        objects.push_back({{"name", i % 2 ? "Coin" : "Post"}, {"position", at(x, 1, z)}, {"components", {c}}});
+    }
+    return objects;
+}
+
+void BM_SceneUnload(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    pw::Engine engine;
+    engine.content().addScene("Big", {{"objects", colliderScene(n)}});
+    engine.content().addScene("Empty", {{"objects", json::array()}});
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.loadSceneNow("Big");
+        state.ResumeTiming();
+        engine.loadSceneNow("Empty");
+    }
+}
+
+// Every item holds two references: an absolute one to the hub's label and a relative one to its own
+// child. The hub sits after all the items, as a manager placed last in a scene would.
+json refScene(int n) {
+    json objects = json::array();
+    for (int i = 0; i < n; ++i)
+        objects.push_back({{"name", "Item"},
+                           {"components",
+                            {{{"type", "DebugActions"}, {"label", "Hub/Label"}},
+                             {{"type", "DebugActions"}, {"label", "./Label"}}}},
+                           {"children", {{{"name", "Label"}, {"components", {{{"type", "Text"}}}}}}}});
+    objects.push_back({{"name", "Hub"}, {"children", {{{"name", "Label"}, {"components", {{{"type", "Text"}}}}}}}});
+    return objects;
+}
+
+void BM_PathRefsLoad(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    pw::Engine engine;
+    engine.content().addScene("Refs", {{"objects", refScene(n)}});
+    engine.content().addScene("Empty", {{"objects", json::array()}});
+    for (auto _ : state) {
+        engine.loadSceneNow("Refs");
+        state.PauseTiming();
+        engine.loadSceneNow("Empty");
+        state.ResumeTiming();
+    }
+}
+
+// The moving part: a ground and 20 bodies pushed along; with or without the static colliders around them.
+void BM_StaticColliders(benchmark::State& state) {
+    const int statics = static_cast<int>(state.range(0));
+    json objects = colliderScene(statics);
+    objects.push_back({{"name", "Ground"}, {"position", at(0, -0.5f, 0)},
+                       {"components", {{{"type", "BoxCollider"}, {"size", at(800, 1, 800)}}}}});
+    for (int i = 0; i < kBodies; ++i)
+        objects.push_back({{"name", "Body"},
+                           {"position", at(static_cast<float>(i) * 3 - 30, 0.6f, 1.5f)},
+                           {"components",
+                            {{{"type", "BoxCollider"}, {"size", at(1, 1, 1)}}, {{"type", "Rigidbody"}, {"mass", 10}}}}});
+    pw::Engine engine;
+    engine.content().addScene("World", {{"objects", objects}});
+    engine.loadSceneNow("World");
+    std::vector<pw::Rigidbody*> bodies;
+    for (const auto& root : engine.world().sceneRoots())
+        if (auto* rb = root->getComponent<pw::Rigidbody>()) bodies.push_back(rb);
+    auto* physics = engine.module<pw::PhysicsSystem>();
+    int step = 0;
+    auto advance = [&] {
+        // Back and forth along z over a few posts and coins, so the bodies meet the static world.
+        const float v = (step / 100) % 2 ? -2.f : 2.f;
+        for (auto* b : bodies) b->setVelocity({0, b->velocity().y, v});
+        physics->physicsFrame(pw::PhysicsSystem::kStepTicks);
+        ++step;
+    };
+    for (int i = 0; i < 50; ++i) advance();
+    for (auto _ : state) advance();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // One name per size: the ratio reporter keys its figures by name.
+    for (int n : {kSmall, kBig}) {
+        const std::string size = std::to_string(n);
+        benchmark::RegisterBenchmark(("BM_SceneUnload_" + size).c_str(), BM_SceneUnload)->Arg(n)->Iterations(1)->Apply(pw::bench::measure);
+        benchmark::RegisterBenchmark(("BM_PathRefsLoad_" + size).c_str(), BM_PathRefsLoad)->Arg(n)->Iterations(1)->Apply(pw::bench::measure);
+    }
+    for (int n : {0, kBig})
+        benchmark::RegisterBenchmark(("BM_StaticColliders_" + std::to_string(n)).c_str(), BM_StaticColliders)->Arg(n)->Apply(pw::bench::measure);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    pw::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string small = "_" + std::to_string(kSmall), big = "_" + std::to_string(kBig);
+    bool ok = pw::bench::printRatioAtMost(reporter, "scene_unload", "BM_SceneUnload" + big, "BM_SceneUnload" + small, 12);
+    ok = pw::bench::printRatioAtMost(reporter, "path_refs_load", "BM_PathRefsLoad" + big, "BM_PathRefsLoad" + small, 12) && ok;
+    ok = pw::bench::printRatioAtMost(reporter, "static_colliders", "BM_StaticColliders" + big, "BM_StaticColliders_0", 2.0) && ok;
+    benchmark::Shutdown();
+    return ok ? 0 : 1;
+}
