@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/HelicopterDrive.h"
 #include "engine/vehicle/ShipDrive.h"
@@ -117,6 +118,39 @@ TEST(ShipDrive, WithoutABodyItStopsAtOnce) {
     t.load("S", R"({"objects": [{"name": "Ship", "components": [{"type": "ShipDrive"}]}]})");
     t.frames(2);
     EXPECT_TRUE(t.logged("ShipDrive needs a Rigidbody"));
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+// Held on-screen buttons fly the helicopter through KeyControl.
+TEST(KeyControl, AHeldButtonHoldsItsKeyUntilReleasedOrHidden) {
+    test::TestEngine t;
+    t.load("S", R"({"objects": [
+      {"name": "Heli", "position": [0, 10, 0], "components": [{"type": "HelicopterDrive", "climbSpeed": 3}]},
+      {"name": "Climb", "components": [{"type": "KeyControl", "key": "Climb"},
+        {"type": "Button", "onPress": [{"target": "Climb", "component": "KeyControl", "op": "Press"}],
+                           "onRelease": [{"target": "Climb", "component": "KeyControl", "op": "Release"}]}]}]})");
+    Input& in = *t->module<Input>();
+    auto& button = t.component<Button>("Climb");
+    ASSERT_TRUE(button.press());
+    EXPECT_TRUE(in.key("Climb"));
+    t.seconds(1);
+    EXPECT_NEAR(t.object("Heli").transform().position().y, 13.f, 0.01f);
+    button.release();
+    EXPECT_FALSE(in.key("Climb"));
+    t.seconds(1);
+    EXPECT_NEAR(t.object("Heli").transform().position().y, 13.f, 0.01f);
+    ASSERT_TRUE(button.press());
+    t.object("Climb").setActive(false);  // hidden under the finger
+    EXPECT_FALSE(in.key("Climb"));
+    in.press("Climb");  // a key held by someone else is not let go by a control that never pressed it
+    t.object("Climb").setActive(true);
+    t.object("Climb").setActive(false);
+    EXPECT_TRUE(in.key("Climb"));
 }
 
 }  // namespace
