@@ -89,7 +89,8 @@ void configureBody(PhysicsOwner& owner, const btVector3& worldGravity) {
         rigid.setAngularFactor(owner.body->freezeRotation ? btScalar(0) : btScalar(1));
         if (owner.body->freezeRotation) rigid.setAngularVelocity(btVector3(0, 0, 0));
     } else {
-        rigid.forceActivationState(ACTIVE_TAG);
+        // Asleep, as Bullet keeps static objects: it skips them in its per-step passes.
+        rigid.forceActivationState(ISLAND_SLEEPING);
     }
     rigid.updateInertiaTensor();
 
@@ -99,7 +100,8 @@ void configureBody(PhysicsOwner& owner, const btVector3& worldGravity) {
         trigger.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                   (owner.body ? btCollisionObject::CF_KINEMATIC_OBJECT
                                               : btCollisionObject::CF_STATIC_OBJECT));
-        trigger.forceActivationState(owner.body ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        // A static trigger sleeps: a moving body that enters it is awake, which is all a contact needs.
+        trigger.forceActivationState(owner.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     }
 }
 

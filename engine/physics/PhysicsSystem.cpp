@@ -127,6 +127,7 @@ void PhysicsSystem::colliderDisabled(Collider& c) {
 void PhysicsSystem::bodyEnabled(Rigidbody& b) {
     Owner& o = ensureOwner(b.gameObject());
     o.body = &b;
+    orderChanged_ = true;
     o.desc = descOf(b);
     world_.setBody(idOf(b.gameObject()), o.desc);
 }
@@ -141,6 +142,7 @@ void PhysicsSystem::bodyDisabled(Rigidbody& b) {
         return;
     }
     it->second.body.reset();
+    orderChanged_ = true;
     world_.removeBody(id);
     dropOwnerIfEmpty(id);
 }
@@ -153,7 +155,11 @@ void PhysicsSystem::teleported(GameObject& object) {
 const std::vector<PhysicsSystem::Owner*>& PhysicsSystem::ordered() {
     if (orderChanged_) {
         ordered_.clear();
-        for (auto& [id, o] : owners_) ordered_.push_back(&o);
+        withBody_.clear();
+        for (auto& [id, o] : owners_) {
+            ordered_.push_back(&o);
+            if (o.body) withBody_.push_back(&o);
+        }
         orderChanged_ = false;
     }
     return ordered_;
@@ -221,7 +227,9 @@ void PhysicsSystem::dispatch(const std::vector<PhysicsEvent>& events) {
 }
 
 void PhysicsSystem::writeBack() {
-    for (Owner* op : ordered()) {
+    // A static owner is never written back: only those with a body are visited, in id order.
+    ordered();
+    for (Owner* op : withBody_) {
         Owner& o = *op;
         const PhysicsOwnerId id = o.id;
         GameObject* obj = o.object.get();

@@ -81,6 +81,7 @@ private:
     PhysicsOwnerId nextId_ = 1;
     // The owners in id order, for the per-step passes; rebuilt when owners come or go.
     std::vector<Owner*> ordered_;
+    std::vector<Owner*> withBody_;  // those of them that have a body: the only ones written back
     bool orderChanged_ = false;
     std::map<const Collider*, std::pair<PhysicsOwnerId, PhysicsShapeId>> shapes_;
     Ticks accumulated_ = 0;

@@ -48,6 +48,9 @@ struct PhysicsWorld::Impl {
             SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
             configuration.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE));
         world.setGravity(toBullet(kGravity));
+        // Static colliders keep their bounding boxes until they are moved (place() updates them then):
+        // a world of many of them pays nothing per step for their boxes.
+        world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setInternalTickCallback(&Impl::giveSweepVelocities, this, /*isPreTick=*/true);
     }
@@ -145,6 +148,11 @@ struct PhysicsWorld::Impl {
             return;
         }
         teleport(owner, pose);
+        if (!owner.inWorld) return;
+        // Sleeping objects (every static one) keep their boxes unless told.
+        if (owner.rigidInWorld) world.updateSingleAabb(owner.rigid.get());
+        for (OwnerShape& s : owner.shapes)
+            if (s.triggerObject) world.updateSingleAabb(s.triggerObject.get());
     }
 
     static void teleport(PhysicsOwner& owner, btTransform pose) {  // a copy: it may be the sweep target
