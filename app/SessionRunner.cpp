@@ -103,6 +103,12 @@ bool SessionRunner::fail(int line, const std::string& message) {
     return false;
 }
 
+bool SessionRunner::failStep(int line, const std::string& what, const std::string& reason) {
+    engine_.trace().write("step", "FAILED " + what + " (line " + std::to_string(line) + "): " + reason);
+    ++result_.failedExpects;
+    return true;
+}
+
 void SessionRunner::check(bool ok, int line, const std::string& what, const std::string& expected,
                           const std::string& actual) {
     std::string text = (ok ? "ok " : "FAILED ") + what;
@@ -202,7 +208,7 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
     } else if (cmd == "click" || cmd == "press" || cmd == "release") {
         if (!need(2, "click|press|release PATH")) return false;
         GameObject* o = world.find(w[1]);
-        if (!o) return fail(line, "no object at " + w[1]);
+        if (!o) return failStep(line, cmd + " " + w[1], "no object at " + w[1]);
         auto* b = o->getComponent<Button>();
         if (!b) return fail(line, w[1] + " has no Button");
         // A click is a press and a release in one; a release always reaches a held button.
@@ -220,7 +226,7 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
     } else if (cmd == "call") {
         if (w.size() != 4 && w.size() != 5) return fail(line, "usage: call PATH COMPONENT OP [INT]");
         GameObject* o = world.find(w[1]);
-        if (!o) return fail(line, "no object at " + w[1]);
+        if (!o) return failStep(line, "call " + w[1] + " " + w[2] + " " + w[3], "no object at " + w[1]);
         Component* c = o->componentOfType(w[2]);
         if (!c) return fail(line, w[1] + " has no " + w[2]);
         const OpInfo* op = c->typeInfo().op(w[3]);

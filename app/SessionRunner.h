@@ -18,7 +18,7 @@ namespace pw {
 class Engine;
 
 struct SessionResult {
-    int failedExpects = 0;
+    int failedExpects = 0;  // failed steps included
     int passedExpects = 0;
     bool scriptError = false;  // an unknown command or a malformed line stopped the run
     int exitCode() const { return scriptError ? 2 : (failedExpects > 0 ? 1 : 0); }
@@ -48,6 +48,9 @@ private:
     void check(bool ok, int line, const std::string& what, const std::string& expected, const std::string& actual);
     bool fail(int line, const std::string& message);
     std::optional<std::string> takeTraceLine(const std::string& kind, TraceMatch mode, const std::string& text);
+    // A step the game could not take (a click or call on a path with no object): counted as a failed
+    // expect, and the script goes on, as a tester would note it and carry on.
+    bool failStep(int line, const std::string& what, const std::string& reason);
 
     Engine& engine_;
     std::ostream& out_;

@@ -1,5 +1,6 @@
 // parkway: the game's executable. It opens the game's window, runs session scripts headless and validates
 // content.
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,10 +9,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/ScriptHeader.h"
 #include "app/SessionRunner.h"
+#include "app/TracePrinter.h"
 #include "app/Validate.h"
 #include "app/window/Window.h"
 #include "engine/core/Engine.h"
@@ -28,18 +31,20 @@ const char* kHelp = R"(parkway - the Parkway game
       drags. --record FILE writes what you did as a session script that replays headless.
   parkway --headless --script FILE [options]
       Runs a session script: starts the game at build index 0 (or --start SCENE), runs the script's
-      commands one a line, prints the trace, and exits 1 when an expect failed (2 on a script error).
+      commands one a line, prints the trace, and exits 1 when an expect or a step failed (2 on a script
+      error).
   parkway validate [--content DIR]
       Loads every scene of the build and reports loader problems and what components need;
       exits 1 when there are errors.
-  parkway --help
+  parkway -h | --help
+  parkway --version
 
 Options:
-  --content DIR      the content folder (default: ./content)
+  --content DIR      the content folder (default: ./content; the one option validate takes)
   --data-dir DIR     where the store and analytics live (default: $XDG_DATA_HOME/parkway,
                      else ~/.local/share/parkway)
   --fresh-data       start with an empty store and analytics file in the data dir
-  --seed N           seed of the random generator (default 1)
+  --seed N           seed of the random generator, 0 to 4294967295 (default 1)
   --start SCENE      start at a named scene instead of build index 0
   --trace-physics    show trigger and collision events (debug log lines) in the trace
 
@@ -60,7 +65,9 @@ fs::path defaultDataDir() {
 }
 
 struct Args {
-    bool headless = false, help = false, validate = false, freshData = false, tracePhysics = false, fps = false;
+    bool headless = false, help = false, version = false, validate = false, freshData = false, tracePhysics = false,
+         fps = false;
+    std::vector<std::string> playOptions;  // every option but --content, as given: validate refuses them
     std::optional<std::string> script, start, record, input;
     int width = 1280, height = 720;
     long long frames = -1;
@@ -69,6 +76,22 @@ struct Args {
     std::optional<fs::path> dataDir;
     std::uint32_t seed = 1;
 };
+
+// The whole text must be a number that fits: "-1" and "4294967297" are refused, not wrapped.
+bool parseSeed(const std::string& text, std::uint32_t& seed) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+// A session's script must be a file to read: a folder or a FIFO would read as an empty script and pass.
+bool readableScript(const fs::path& path, std::string& error) {
+    std::error_code ec;
+    auto status = fs::status(path, ec);
+    if (!fs::exists(status)) error = "cannot read script " + path.string() + ": no such file";
+    else if (!fs::is_regular_file(status)) error = "cannot read script " + path.string() + ": not a regular file";
+    else return true;
+    return false;
+}
 
 bool parse(int argc, char** argv, Args& a, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -80,7 +103,9 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
             }
             return std::string(argv[++i]);
         };
+        if (s.rfind("--", 0) == 0 && s != "--content" && s != "--help") a.playOptions.push_back(s);
         if (s == "--help" || s == "-h") a.help = true;
+        else if (s == "--version") a.version = true;
         else if (s == "validate" && i == 1) a.validate = true;
         else if (s == "--headless") a.headless = true;
         else if (s == "--fresh-data") a.freshData = true;
@@ -135,16 +160,18 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
         } else if (s == "--seed") {
             auto v = value("a number");
             if (!v) return false;
-            try {
-                a.seed = static_cast<std::uint32_t>(std::stoul(*v));
-            } catch (const std::exception&) {
-                error = "--seed needs a number";
+            if (!parseSeed(*v, a.seed)) {
+                error = "--seed takes a whole number from 0 to 4294967295, not " + *v;
                 return false;
             }
         } else {
             error = "unknown argument " + s;
             return false;
         }
+    }
+    if (a.validate && !a.help && !a.playOptions.empty()) {
+        error = "validate takes only --content; " + a.playOptions.front() + " is an option of a session or the window";
+        return false;
     }
     return true;
 }
@@ -162,6 +189,10 @@ int main(int argc, char** argv) {
         std::cout << kHelp;
         return 0;
     }
+    if (args.version) {
+        std::cout << "parkway " << PW_VERSION << "\n";
+        return 0;
+    }
     if (args.validate) {
         int errors = pw::validateContent(args.content, std::cout);
         return errors > 0 ? 1 : 0;
@@ -171,6 +202,10 @@ int main(int argc, char** argv) {
         std::error_code ec;
         for (const char* f : {"store.sqlite", "store.sqlite-wal", "store.sqlite-shm", "analytics.jsonl"})
             fs::remove(dataDir / f, ec);
+    }
+    if (args.script && !readableScript(*args.script, error)) {
+        std::cerr << "parkway: " << pw::escapeControl(error) << "\n";
+        return 2;
     }
     if (!args.script) {
         if (args.headless) {
@@ -238,17 +273,16 @@ int main(int argc, char** argv) {
         }
         args.content = found;
     }
+    bool starting = true;
     pw::EngineOptions opts;
     opts.content = args.content;
     opts.dataDir = dataDir;
     opts.seed = args.seed;
     opts.headless = true;
+    opts.traceSink = pw::tracePrinter(starting);
     pw::Engine engine(opts);
     engine.log().setShowDebug(args.tracePhysics);
     engine.clock().pin(std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000)));
-    engine.trace().addSink([](const pw::TraceLine& l) {
-        std::cout << "[" << std::fixed << std::setprecision(3) << l.time << "] " << l.kind << ": " << l.text << "\n";
-    });
     try {
         if (args.start) engine.loadScene(*args.start);
         else engine.loadScene(0);
@@ -257,6 +291,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine.frame();
+    starting = false;
     if (engine.sceneName().empty()) {
         // The trace above says why; a session without its start scene would test nothing.
         std::cerr << "parkway: the start scene cannot be loaded\n";

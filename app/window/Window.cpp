@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/SessionRunner.h"
+#include "app/TracePrinter.h"
 #include "app/window/Controls.h"
 #include "app/window/GlHeaders.h"
 #include "app/window/Recorder.h"
@@ -165,12 +166,12 @@ int runWindow(const WindowOptions& opt) {
 
     int exitCode = 0;
     {
-        Engine engine(opt.engine);
+        bool starting = true;
+        EngineOptions engineOptions = opt.engine;
+        engineOptions.traceSink = tracePrinter(starting);
+        Engine engine(engineOptions);
         engine.log().setShowDebug(opt.tracePhysics);
         if (opt.pinClock) engine.clock().pin(std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000)));
-        engine.trace().addSink([](const TraceLine& l) {
-            std::cout << "[" << std::fixed << std::setprecision(3) << l.time << "] " << l.kind << ": " << l.text << "\n";
-        });
         try {
             if (opt.start) engine.loadScene(*opt.start);
             else engine.loadScene(0);
@@ -178,6 +179,7 @@ int runWindow(const WindowOptions& opt) {
             std::cerr << "parkway: " << e.what() << "\n";
         }
         engine.frame();
+        starting = false;
         SessionRunner runner(engine, std::cout);
         Recorder recorder(opt.record, opt.start.value_or(""));
         Controls controls(engine, runner, recorder);

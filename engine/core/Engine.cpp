@@ -39,11 +39,13 @@ Engine::Engine(EngineOptions options)
       audio_(trace_) {
     if (current_) throw EngineError("an engine is already running");
     current_ = this;
+    if (options_.traceSink) trace_.addSink(options_.traceSink);
     trace_.setClock([this] { return time_.unscaledTime(); });
     analytics_.setClock([this] { return time_.unscaledTime(); });
     app_.links().setHeadless(options_.headless);
     // Stored dates and traces must not depend on where the machine running a session stands.
     if (options_.headless) clock_.fixZone(0);
+    store_.setBusyTimeout(options_.storeBusyTimeout);
     if (!options_.dataDir.empty()) {
         store_.open(options_.dataDir / "store.sqlite");
         analytics_.open(options_.dataDir / "analytics.jsonl");

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns every module and runs the frame order (docs/frame-order.md). Components reach it through
 // `engine()`; there is one engine at a time.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,11 @@ struct EngineOptions {
     std::uint32_t seed = 1;
     bool headless = true;
     Ticks frameTicks = kTicksPerSecond / 60;
+    // How long opening the store waits for another program's lock before playing in memory.
+    std::chrono::milliseconds storeBusyTimeout{3000};
+    // Connected before anything else, so that what the engine reports while it starts (a store it cannot
+    // use, an unreadable build.json) reaches the runner's output like every later line.
+    Trace::Sink traceSink;
 };
 
 class Engine {

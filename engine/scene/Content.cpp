@@ -1,7 +1,8 @@
 #include "engine/scene/Content.h"
 
 #include <cctype>
-#include <fstream>
+
+#include "engine/scene/JsonFile.h"
 
 namespace pw {
 
@@ -9,17 +10,7 @@ using json = nlohmann::json;
 
 namespace {
 std::optional<json> readJson(const std::filesystem::path& file, std::vector<LoadProblem>& problems, bool required) {
-    std::ifstream in(file);
-    if (!in) {
-        if (required) problems.push_back({true, file.string() + ": cannot be read"});
-        return std::nullopt;
-    }
-    try {
-        return json::parse(in);
-    } catch (const json::exception& e) {
-        problems.push_back({true, file.string() + ": not valid JSON: " + e.what()});
-        return std::nullopt;
-    }
+    return readJsonFile(file, problems, required);
 }
 
 MeshAsset makeMesh(const std::string& name, const json& shape) {

@@ -39,16 +39,69 @@ void Store::open(const std::filesystem::path& file) {
     commit();
     closeFile();
     try {
-        auto opened = std::make_unique<StoreFile>(file);
-        values_ = opened->readAll();
-        if (opened->journalMode() != "wal")
-            log_.warning("store: " + file.string() + ": the journal stays \"" + opened->journalMode() +
-                         "\" as this file system cannot share the WAL index");
-        file_ = std::move(opened);
-        path_ = file;
+        adopt(std::make_unique<StoreFile>(file, static_cast<int>(busyTimeout_.count())), file);
     } catch (const StoreFileError& e) {
-        reportUnusable(file, e.what());
+        if (e.kind() == StoreFileError::Kind::Damaged) startOver(file, e.what());
+        else if (e.kind() == StoreFileError::Kind::Busy)
+            reportUnusable(file, std::string(e.what()) + " (another program held it for more than " +
+                                     std::to_string(busyTimeout_.count()) + " ms)");
+        else reportUnusable(file, e.what());
     }
+}
+
+void Store::adopt(std::unique_ptr<StoreFile> opened, const std::filesystem::path& file) {
+    values_ = opened->readAll();
+    // A frame must not stall on another program's lock: a commit fails at once and the next frame retries.
+    opened->setBusyTimeout(0);
+    if (opened->journalMode() != "wal")
+        log_.warning("store: " + file.string() + ": the journal stays \"" + opened->journalMode() +
+                     "\" as this file system cannot share the WAL index");
+    file_ = std::move(opened);
+    path_ = file;
+}
+
+namespace {
+// The first "<file>.damaged<N>" with no file of that name, nor its WAL.
+std::filesystem::path asideName(const std::filesystem::path& file) {
+    for (int n = 1;; ++n) {
+        std::filesystem::path candidate = file.string() + ".damaged" + std::to_string(n);
+        std::error_code ec;
+        if (!std::filesystem::exists(candidate, ec) && !ec &&
+            !std::filesystem::exists(candidate.string() + "-wal", ec) && !ec)
+            return candidate;
+        if (n == 1000 || ec) return {};
+    }
+}
+}  // namespace
+
+// The damaged file holds what the player earned, perhaps readable with a tool: it is kept, under a name
+// the next run will not open, and play starts afresh only once it is safely out of the way.
+void Store::startOver(const std::filesystem::path& file, const std::string& reason) {
+    std::filesystem::path aside = asideName(file);
+    std::error_code ec;
+    if (aside.empty()) {
+        reportUnusable(file, reason + "; no free name to move it aside");
+        return;
+    }
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        reportUnusable(file, reason + "; it cannot be moved aside: " + ec.message());
+        return;
+    }
+    // The WAL belongs to the damaged file; the shared-memory index is rebuilt from it by whoever opens it.
+    std::error_code walEc;
+    if (std::filesystem::exists(file.string() + "-wal", walEc))
+        std::filesystem::rename(file.string() + "-wal", aside.string() + "-wal", walEc);
+    std::filesystem::remove(file.string() + "-shm", walEc);
+    try {
+        adopt(std::make_unique<StoreFile>(file, static_cast<int>(busyTimeout_.count())), file);
+    } catch (const StoreFileError& e) {
+        log_.warning("store: " + file.string() + ": " + reason + "; it was moved aside as " + aside.string());
+        reportUnusable(file, e.what());
+        return;
+    }
+    log_.warning("store: " + file.string() + ": " + reason + "; it was moved aside as " + aside.string() +
+                 " and a new, empty store was started in its place");
 }
 
 void Store::openInMemory() {
@@ -66,8 +119,8 @@ void Store::closeFile() {
 }
 
 void Store::reportUnusable(const std::filesystem::path& file, const std::string& reason) {
-    log_.error("store: cannot keep preferences in " + file.string() + ": " + reason +
-               "; this run keeps them in memory only");
+    log_.warning("store: cannot keep preferences in " + file.string() + ": " + reason +
+                 "; this run plays in memory and saves nothing");
 }
 
 int Store::getInt(const std::string& key, int def) const {

@@ -8,12 +8,19 @@
 // - A write only changes memory and marks the key; commit() (the engine calls it at the end of every frame)
 //   writes every marked key and deletion in one transaction, and flush() does the same at once. A write of
 //   the value a key already holds marks nothing, so an idle frame does no I/O at all.
-// - A file that cannot be used (not a database, damaged, read-only, unwritable place) is reported once at
-//   error level with the file and the reason, and play goes on in memory: persistent() is false. A commit
-//   that fails later is reported, rolled back by SQLite (what was committed before stays intact) and its
-//   keys stay marked, so the next commit tries again.
+// - Opening waits up to the busy timeout (a few seconds; tests lower it) for a lock another program holds.
+// - A file that is not a database or fails its integrity check is never written to: it is moved aside as
+//   "<file>.damaged<N>" (the first free N, its WAL beside it), a new store is started in its place, and a
+//   warning names both files.
+// - A place the store cannot use (a folder it cannot write or create, a read-only file, a directory where
+//   the file should be, a full disk, a lock held past the timeout) is reported once as a warning with the
+//   file and the reason, saying that this run plays in memory and saves nothing: persistent() is false.
+//   Nothing there is touched.
+// - Nothing is ever reset without a log line. A commit that fails later is reported, rolled back by SQLite
+//   (what was committed before stays intact) and its keys stay marked, so the next commit tries again.
 // - The file is only ever written through SQLite (WAL journal, synchronous=NORMAL): a killed process loses
 //   no committed frame.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -38,6 +45,9 @@ public:
     // Replaces the values in memory with the file's content, creating its folders and the file when absent.
     // What was marked for the previously open file is committed there first.
     void open(const std::filesystem::path& file);
+    // How long open() waits for another program's lock on the file; commits never wait.
+    void setBusyTimeout(std::chrono::milliseconds timeout) { busyTimeout_ = timeout; }
+    std::chrono::milliseconds busyTimeout() const { return busyTimeout_; }
     // Forgets every value and any file: the store lives in memory only from here on.
     void openInMemory();
 
@@ -63,6 +73,8 @@ public:
 private:
     void set(const std::string& key, StoreValue value);
     void reportUnusable(const std::filesystem::path& file, const std::string& reason);
+    void startOver(const std::filesystem::path& file, const std::string& reason);
+    void adopt(std::unique_ptr<StoreFile> opened, const std::filesystem::path& file);
     void closeFile();
 
     Log& log_;
@@ -73,6 +85,7 @@ private:
     bool clearAll_ = false;                  // every row goes before the marked keys are written
     bool failing_ = false;                   // the last commit failed: report again only after a success
     std::uint64_t transactions_ = 0;
+    std::chrono::milliseconds busyTimeout_{3000};
 };
 
 }  // namespace pw

@@ -30,6 +30,16 @@ std::string reasonOf(sqlite3* db) {
     return reason;
 }
 
+StoreFileError::Kind kindOf(sqlite3* db) {
+    switch (db ? sqlite3_extended_errcode(db) & 0xff : SQLITE_NOMEM) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return StoreFileError::Kind::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return StoreFileError::Kind::Busy;
+        default: return StoreFileError::Kind::Unusable;
+    }
+}
+
 // SQLite's integrity report spans lines; a log line may not.
 std::string oneLine(std::string text) {
     for (char& c : text)
@@ -42,7 +52,7 @@ std::string oneLine(std::string text) {
 void StoreFile::CloseDb::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void StoreFile::FinalizeStmt::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
-StoreFile::StoreFile(const std::filesystem::path& path) {
+StoreFile::StoreFile(const std::filesystem::path& path, int busyTimeoutMs) {
     if (path.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
@@ -59,6 +69,7 @@ StoreFile::StoreFile(const std::filesystem::path& path) {
     db_.reset(raw);  // a failed open still hands out a connection that holds the message
     if (rc != SQLITE_OK) fail("cannot open");
     sqlite3_extended_result_codes(db_.get(), 1);
+    sqlite3_busy_timeout(db_.get(), busyTimeoutMs > 0 ? busyTimeoutMs : 0);
     // SQLite quietly opens a file it may not write read-only; saving would then fail every frame.
     if (sqlite3_db_readonly(db_.get(), "main") == 1) throw StoreFileError("the file is read-only");
 
@@ -69,7 +80,8 @@ StoreFile::StoreFile(const std::filesystem::path& path) {
         if (rc != SQLITE_ROW) fail("cannot read");
         auto verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
         if (!verdict || std::strcmp(verdict, "ok") != 0)
-            throw StoreFileError("the database is damaged: " + oneLine(verdict ? verdict : "unknown fault"));
+            throw StoreFileError("the database is damaged: " + oneLine(verdict ? verdict : "unknown fault"),
+                                 StoreFileError::Kind::Damaged);
     }
     {
         Statement journal = prepare("PRAGMA journal_mode=WAL");
@@ -89,6 +101,8 @@ StoreFile::StoreFile(const std::filesystem::path& path) {
     erase_ = prepare("DELETE FROM prefs WHERE key = ?1");
     eraseAll_ = prepare("DELETE FROM prefs");
 }
+
+void StoreFile::setBusyTimeout(int ms) { sqlite3_busy_timeout(db_.get(), ms > 0 ? ms : 0); }
 
 StoreFile::~StoreFile() = default;
 
@@ -181,6 +195,8 @@ void StoreFile::run(sqlite3_stmt* statement) {
     if (rc != SQLITE_DONE) throw StoreFileError(reason);
 }
 
-void StoreFile::fail(const std::string& what) { throw StoreFileError(what + ": " + reasonOf(db_.get())); }
+void StoreFile::fail(const std::string& what) {
+    throw StoreFileError(what + ": " + reasonOf(db_.get()), kindOf(db_.get()));
+}
 
 }  // namespace pw

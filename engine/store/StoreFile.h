@@ -17,14 +17,26 @@ namespace pw {
 
 class StoreFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // What the store does about a refused file depends on why it was refused.
+    enum class Kind {
+        Unusable,  // the place cannot be written (folder, permissions, a directory in the way, a full disk)
+        Busy,      // another connection held the lock for longer than the busy timeout
+        Damaged,   // the file is not a database or fails its integrity check
+    };
+    explicit StoreFileError(const std::string& what, Kind kind = Kind::Unusable)
+        : std::runtime_error(what), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
 };
 
 class StoreFile {
 public:
     // Creates the folders and the file when absent, refuses a file that is read-only, not a database or
-    // damaged, and switches it to WAL with synchronous=NORMAL. Nothing is written to a refused file.
-    explicit StoreFile(const std::filesystem::path& path);
+    // damaged, and switches it to WAL with synchronous=NORMAL. Nothing is written to a refused file. A lock
+    // held by another connection is waited for up to `busyTimeoutMs`, until setBusyTimeout says otherwise.
+    explicit StoreFile(const std::filesystem::path& path, int busyTimeoutMs = 0);
     ~StoreFile();
     StoreFile(const StoreFile&) = delete;
     StoreFile& operator=(const StoreFile&) = delete;
@@ -32,6 +44,9 @@ public:
     // Rows whose value no preference type can hold (a foreign tool's blobs, integers past 32 bits) are
     // left out, and left alone in the file.
     std::unordered_map<std::string, StoreValue> readAll();
+
+    // How long a statement waits for another connection's lock before it fails as busy.
+    void setBusyTimeout(int ms);
 
     // One transaction: begin(), any number of put/erase/eraseAll, then end(). On any error, call abandon().
     void begin();

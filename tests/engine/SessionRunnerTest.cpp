@@ -137,6 +137,34 @@ TEST_F(SessionRunnerTest, FailedExpectDoesNotStopTheScript) {
     EXPECT_EQ(t->time().frameCount(), 4u);
 }
 
+// A click or call on a path with no object is a failed step: counted like a failed expect, and the
+// script goes on (the frames after it run and the expect after it is checked).
+TEST_F(SessionRunnerTest, AStepOnAMissingPathFailsAndTheScriptGoesOn) {
+    struct Row {
+        const char* line;
+        const char* failure;
+    };
+    const std::vector<Row> rows = {
+        {"click Canvas/Nothing", "FAILED click Canvas/Nothing (line 2): no object at Canvas/Nothing"},
+        {"press Canvas/Hidden/Gone", "FAILED press Canvas/Hidden/Gone (line 2): no object at Canvas/Hidden/Gone"},
+        {"release Nowhere", "FAILED release Nowhere (line 2): no object at Nowhere"},
+        {"call Canvas/Nothing DebugActions SetPref 3",
+         "FAILED call Canvas/Nothing DebugActions SetPref (line 2): no object at Canvas/Nothing"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        std::uint64_t before = t->time().frameCount();
+        SessionResult r = run(std::string("frames 1\n") + row.line + "\nframes 2\nexpect scene Menu\n");
+        EXPECT_FALSE(r.scriptError);
+        EXPECT_EQ(r.failedExpects, 1);
+        EXPECT_EQ(r.passedExpects, 1);
+        EXPECT_EQ(r.exitCode(), 1);
+        EXPECT_EQ(t->time().frameCount() - before, 3u) << "the lines after the failed step ran";
+        EXPECT_EQ(t.count("step", row.failure), 1);
+        EXPECT_THAT(out.str(), HasSubstr("1 passed, 1 failed"));
+    }
+}
+
 TEST_F(SessionRunnerTest, CommandsDriveTheGameAsAPlayerAndTheSceneWould) {
     SessionResult r = run(R"(pref set Coins 5
 pref set Name "s:Ann Lee"
@@ -231,7 +259,6 @@ TEST_F(SessionRunnerTest, ScriptErrorsNameTheirLineAndStopTheRun) {
         {"wait 1e300", "wait takes seconds from 0 to 86400"},
         {"frames many", "frames takes a count from 0 to 5184000"},
         {"clock +1e300", "clock takes hours"},
-        {"click Canvas/Nothing", "no object at Canvas/Nothing"},
         {"click Canvas/Title", "Canvas/Title has no Button"},
         {"call Canvas Text Log", "Canvas has no Text"},
         {"call Canvas DebugActions Fly", "DebugActions has no operation Fly"},

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <cstdlib>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -30,10 +36,12 @@ struct Logged {
     Trace trace;
     Log log{trace};
 
-    std::vector<std::string> errors() const {
+    std::vector<std::string> errors() const { return level("error: "); }
+    std::vector<std::string> warnings() const { return level("warning: "); }
+    std::vector<std::string> level(const std::string& prefix) const {
         std::vector<std::string> out;
         for (const auto& line : trace.lines())
-            if (line.kind == "log" && line.text.rfind("error: ", 0) == 0) out.push_back(line.text);
+            if (line.kind == "log" && line.text.rfind(prefix, 0) == 0) out.push_back(line.text);
         return out;
     }
 };
@@ -294,8 +302,9 @@ TEST_F(StoreTest, DeletionsPersist) {
     EXPECT_EQ(store.transactions(), 0u);
 }
 
-// Whatever the file holds, the store must leave it byte for byte as it was and play on in memory.
-TEST_F(StoreTest, ADamagedFileIsReportedAndLeftAlone) {
+// A damaged file holds what the player earned: it is kept byte for byte under a new name, and play goes on
+// in a new store that saves, with one warning naming both files.
+TEST_F(StoreTest, ADamagedFileIsMovedAsideAndANewStoreStartsInItsPlace) {
     std::filesystem::create_directories(file.parent_path());
     // A real store file with enough rows to span several pages, then one page overwritten with noise.
     const auto corruptPages = dir / "corrupt.db";
@@ -315,6 +324,15 @@ TEST_F(StoreTest, ADamagedFileIsReportedAndLeftAlone) {
     std::filesystem::resize_file(truncated, 4096 + 100);
     const auto text = dir / "text.db";
     std::ofstream(text) << "these are not the preferences you are looking for\n";
+    const auto noise = dir / "noise.db";
+    {
+        std::ofstream f(noise, std::ios::binary);
+        std::uint32_t x = 12345;
+        for (int i = 0; i < 8192; ++i) {
+            x = x * 1664525u + 1013904223u;
+            f.put(static_cast<char>(x >> 24));
+        }
+    }
 
     struct Case {
         const char* name;
@@ -322,28 +340,46 @@ TEST_F(StoreTest, ADamagedFileIsReportedAndLeftAlone) {
         const char* reason;
     };
     for (const Case& c : {Case{"not a database", text, "not a database"},
+                          Case{"random bytes", noise, "not a database"},
                           Case{"damaged pages", corruptPages, "damaged"},
                           Case{"cut short", truncated, "malformed"}}) {
         SCOPED_TRACE(c.name);
         const std::string before = readBytes(c.path);
+        const std::filesystem::path aside = c.path.string() + ".damaged1";
         Logged logged;
         {
             Store store(logged.log);
             store.open(c.path);
-            EXPECT_FALSE(store.persistent());
+            EXPECT_TRUE(store.persistent()) << "a new store was started";
+            EXPECT_FALSE(store.hasKey("key1")) << "it starts empty";
             store.setInt("Coin", 3);
-            EXPECT_EQ(store.getInt("Coin"), 3) << "play goes on in memory";
             store.commit();
-            EXPECT_EQ(store.transactions(), 0u);
+            EXPECT_EQ(store.transactions(), 1u);
         }
-        const auto errors = logged.errors();
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(c.path.string()), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
-        EXPECT_EQ(errors[0].find('\n'), std::string::npos) << "one log line: " << errors[0];
-        EXPECT_EQ(readBytes(c.path), before) << "the damaged file was written to";
-        EXPECT_FALSE(std::filesystem::exists(walOf(c.path)));
+        EXPECT_TRUE(logged.errors().empty());
+        const auto warnings = logged.warnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(c.path.string() + ": "), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.reason), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("moved aside as " + aside.string()), std::string::npos) << warnings[0];
+        EXPECT_EQ(readBytes(aside), before) << "the damaged file was changed on its way aside";
+        Store reopened(logged.log);
+        reopened.open(c.path);
+        EXPECT_EQ(reopened.getInt("Coin"), 3) << "the new store saves";
+        EXPECT_EQ(logged.warnings().size(), 1u);
     }
+
+    // A second damaged file goes beside the first, which stays as it was.
+    const std::string first = readBytes(text.string() + ".damaged1");
+    std::ofstream(text) << "damaged again";
+    Logged logged;
+    Store store(logged.log);
+    store.open(text);
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(readBytes(text.string() + ".damaged2"), "damaged again");
+    EXPECT_EQ(readBytes(text.string() + ".damaged1"), first);
+    ASSERT_EQ(logged.warnings().size(), 1u);
+    EXPECT_NE(logged.warnings()[0].find(text.string() + ".damaged2"), std::string::npos);
 }
 
 // Runs `body` in a child process without root's power to write anywhere, and returns what it printed.
@@ -381,10 +417,10 @@ TEST_F(StoreTest, AnUnwritableLocationIsReportedAndPlayGoesOnInMemory) {
         store.setInt("Coin", 4);
         store.flush();
         EXPECT_EQ(store.getInt("Coin"), 4);
-        const auto errors = logged.errors();
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(blocked.string()), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find("Not a directory"), std::string::npos) << errors[0];
+        const auto warnings = logged.warnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(blocked.string()), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("Not a directory"), std::string::npos) << warnings[0];
     }
 
     // A read-only folder, and a file there that exists but may not be written.
@@ -410,9 +446,9 @@ TEST_F(StoreTest, AnUnwritableLocationIsReportedAndPlayGoesOnInMemory) {
             store.open(path);
             store.setInt("Coin", 11);
             store.flush();
-            const auto errors = logged.errors();
+            const auto warnings = logged.warnings();
             return std::to_string(store.persistent()) + " " + std::to_string(store.getInt("Coin")) + " " +
-                   std::to_string(errors.size()) + " " + (errors.empty() ? "" : errors[0]);
+                   std::to_string(warnings.size()) + " " + (warnings.empty() ? "" : warnings[0]);
         });
         EXPECT_EQ(report.substr(0, 7), "0 11 1 ") << report;
         EXPECT_NE(report.find(path.string()), std::string::npos) << report;
@@ -421,6 +457,167 @@ TEST_F(StoreTest, AnUnwritableLocationIsReportedAndPlayGoesOnInMemory) {
     Store check(out.log);
     check.open(readOnly / "existing.db");
     EXPECT_EQ(check.getInt("Coin"), 9) << "the refused file kept its content";
+}
+
+TEST_F(StoreTest, ADirectoryWhereTheFileShouldBeIsReportedAndLeftAlone) {
+    std::filesystem::create_directories(file / "inside");
+    Logged logged;
+    Store store(logged.log);
+    store.open(file);
+    EXPECT_FALSE(store.persistent());
+    store.setInt("Coin", 5);
+    store.flush();
+    EXPECT_EQ(store.getInt("Coin"), 5) << "play goes on in memory";
+    const auto warnings = logged.warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("plays in memory and saves nothing"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(std::filesystem::is_directory(file / "inside")) << "the directory was touched";
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".damaged1")) << "a directory is not a damaged file";
+}
+
+// Another program holds the file's lock while this one opens it: a lock given up within the busy timeout
+// is waited for and the store opens with that program's last commit; one held longer leaves the file
+// alone and play goes on in memory, with a warning.
+TEST_F(StoreTest, OpeningWaitsForAnotherProgramsLockUpToTheBusyTimeout) {
+    struct Case {
+        const char* name;
+        int holdMs, timeoutMs;
+        bool opens;
+    };
+    for (const Case& c : {Case{"held shorter", 300, 20000, true}, Case{"held longer", 2500, 200, false}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file.parent_path());
+        std::filesystem::create_directories(file.parent_path());
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // A rollback-journal file: its exclusive lock keeps readers out, as another tool's would.
+            close(fds[0]);
+            sqlite3* db = nullptr;
+            bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                                       "INSERT INTO prefs VALUES ('Coin', 5);"
+                                       "BEGIN EXCLUSIVE; UPDATE prefs SET value = 6 WHERE key = 'Coin';",
+                                   nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char held = ok ? 'y' : 'n';
+            if (write(fds[1], &held, 1) != 1) _exit(2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+            sqlite3_close(db);
+            _exit(ok ? 0 : 1);
+        }
+        close(fds[1]);
+        char held = 0;
+        ASSERT_EQ(read(fds[0], &held, 1), 1);
+        close(fds[0]);
+        ASSERT_EQ(held, 'y');
+
+        Logged logged;
+        {
+            Store store(logged.log);
+            store.setBusyTimeout(std::chrono::milliseconds(c.timeoutMs));
+            store.open(file);
+            EXPECT_EQ(store.persistent(), c.opens);
+            if (c.opens) {
+                EXPECT_EQ(store.getInt("Coin"), 6) << "the other program's commit is read";
+                EXPECT_TRUE(logged.warnings().empty());
+            } else {
+                EXPECT_FALSE(store.hasKey("Coin")) << "nothing was read past the lock";
+                const auto warnings = logged.warnings();
+                ASSERT_EQ(warnings.size(), 1u);
+                EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+                EXPECT_NE(warnings[0].find("locked"), std::string::npos) << warnings[0];
+                EXPECT_NE(warnings[0].find("more than " + std::to_string(c.timeoutMs) + " ms"), std::string::npos)
+                    << warnings[0];
+                EXPECT_NE(warnings[0].find("plays in memory and saves nothing"), std::string::npos) << warnings[0];
+                store.setInt("Coin", 1);  // played in memory; the file must keep the other program's value
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program could not commit";
+        EXPECT_TRUE(logged.errors().empty());
+        Store after(out.log);
+        after.open(file);
+        EXPECT_EQ(after.getInt("Coin"), 6) << "nothing was reset";
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".damaged1")) << "a locked file is not damaged";
+    }
+}
+
+// A small file system of its own, in a mount namespace of this test's process: gone when the process ends.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::filesystem::path& at) : at_(at) {
+        std::filesystem::create_directories(at);
+        if (unshare(CLONE_NEWNS) != 0) why_ = std::string("unshare: ") + std::strerror(errno);
+        else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            why_ = std::string("private mounts: ") + std::strerror(errno);
+        else if (mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0)
+            why_ = std::string("mount: ") + std::strerror(errno);
+        else mounted_ = true;
+    }
+    ~SmallDisk() {
+        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    // Fills what is left with one file; returns false when the disk did not fill.
+    bool fill() {
+        std::ofstream f(at_ / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 1024 && f; ++i) f.write(block.data(), std::streamsize(block.size())).flush();
+        return !f;
+    }
+    void makeRoom() { std::filesystem::remove(at_ / "filler"); }
+
+private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+TEST_F(StoreTest, AFullDiskKeepsWhatWasSavedAndSavesOnceThereIsRoomAgain) {
+    SmallDisk disk(dir / "small");
+    if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << disk.why() << "); skipped";
+    const auto onDisk = dir / "small/prefs.db";
+    Logged logged;
+    {
+        Store store(logged.log);
+        store.open(onDisk);
+        ASSERT_TRUE(store.persistent());
+        store.setInt("Coin", 1);
+        store.flush();
+        ASSERT_TRUE(disk.fill());
+        store.setInt("Coin", 2);
+        store.setString("Story", std::string(256 * 1024, 's'));  // more than any page the WAL has spare
+        store.commit();
+        store.commit();
+        EXPECT_EQ(store.transactions(), 1u);
+        EXPECT_EQ(store.getInt("Coin"), 2) << "the values stay in memory";
+        const auto errors = logged.errors();
+        ASSERT_EQ(errors.size(), 1u) << "one line for a run of failures";
+        EXPECT_NE(errors[0].find("full"), std::string::npos) << errors[0];
+
+        // A new store cannot start on the full disk: a warning, play in memory.
+        Logged second;
+        Store other(second.log);
+        other.open(dir / "small/other.db");
+        EXPECT_FALSE(other.persistent());
+        ASSERT_EQ(second.warnings().size(), 1u);
+        EXPECT_NE(second.warnings()[0].find("plays in memory"), std::string::npos) << second.warnings()[0];
+
+        disk.makeRoom();
+        store.commit();
+        EXPECT_EQ(store.transactions(), 2u);
+    }
+    Store reopened(logged.log);
+    reopened.open(onDisk);
+    EXPECT_EQ(reopened.getInt("Coin"), 2);
+    EXPECT_EQ(reopened.getString("Story").size(), 256u * 1024);
+    EXPECT_FALSE(std::filesystem::exists(onDisk.string() + ".damaged1"));
 }
 
 // Another writer holding the file's lock makes commits fail as a lost disk would: the store must report
@@ -497,6 +694,64 @@ TEST_F(StoreTest, AKilledProcessKeepsWhatItsLastFrameCommitted) {
     EXPECT_EQ(store.getInt("Coin"), 1234);
     EXPECT_EQ(store.getString("Name"), "kept");
     EXPECT_TRUE(out.errors().empty());
+}
+
+// Kill after kill at varying moments, each child going on from what the last one left: every commit a
+// child reported is in the file, each transaction whole (the counter and its text agree), and the file is
+// never found damaged. PW_KILL_STORM sets the number of kills (scripts/store-kill-storm runs 500).
+TEST_F(StoreTest, ASigkillStormLosesNoCommitAndTearsNoTransaction) {
+    const char* env = std::getenv("PW_KILL_STORM");
+    const int kills = env ? std::max(1, std::atoi(env)) : 20;
+    std::uint32_t random = 2024;
+    int lastReported = 0;
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE("kill " + std::to_string(k + 1));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            Logged logged;
+            Store store(logged.log);
+            store.open(file);
+            if (!store.persistent() || !logged.warnings().empty()) _exit(3);
+            for (int frame = store.getInt("Frame") + 1;; ++frame) {
+                store.setInt("Frame", frame);
+                store.setString("Text", "frame " + std::to_string(frame) + std::string(std::size_t(frame % 97), '.'));
+                store.setInt("Key" + std::to_string(frame % 50), frame);
+                store.commit();
+                if (write(fds[1], &frame, sizeof frame) != sizeof frame) _exit(2);
+            }
+        }
+        close(fds[1]);
+        random = random * 1664525u + 1013904223u;
+        const int frames = 1 + int(random >> 26);  // 1..64 commits before the kill
+        int reported = 0;
+        for (int i = 0; i < frames; ++i)
+            if (read(fds[0], &reported, sizeof reported) != sizeof reported) break;
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+        for (int more; read(fds[0], &more, sizeof more) == sizeof more;) reported = more;
+        close(fds[0]);
+        ASSERT_GT(reported, lastReported) << "the child started from an older frame than the last one reported";
+        lastReported = reported;
+
+        Logged logged;
+        Store store(logged.log);
+        store.open(file);
+        ASSERT_TRUE(store.persistent());
+        ASSERT_TRUE(logged.warnings().empty()) << logged.warnings()[0];
+        const int frame = store.getInt("Frame");
+        EXPECT_GE(frame, reported) << "a reported commit was lost";
+        EXPECT_LE(frame, reported + 1) << "more was saved than the child committed";
+        EXPECT_EQ(store.getString("Text"), "frame " + std::to_string(frame) + std::string(std::size_t(frame % 97), '.'))
+            << "a torn transaction";
+        EXPECT_EQ(store.getInt("Key" + std::to_string(frame % 50)), frame) << "a torn transaction";
+        lastReported = frame;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// The executable's command line and its start: refused options, the version and help, and start-up
+// problems (a store it cannot use, a build it cannot read) reaching both the trace and standard error.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/engine/ScratchDir.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    // Runs parkway with `args` (already quoted as needed); standard output and error are kept apart.
+    ProcessResult parkway(const std::string& args) {
+        const auto out = scratch / "stdout", err = scratch / "stderr";
+        std::string cmd = std::string("'") + PW_PARKWAY_EXE + "' " + args + " >'" + out.string() + "' 2>'" +
+                          err.string() + "' </dev/null";
+        int status = std::system(cmd.c_str());
+        ProcessResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+    std::string script(const std::string& text) {
+        const auto p = scratch / "s.play";
+        std::ofstream(p) << text;
+        return "'" + p.string() + "'";
+    }
+    std::string twoScenes() const { return std::string("'") + PW_SOURCE_DIR + "/tests/content/two_scenes'"; }
+    std::string session(const std::string& extra) {
+        return "--headless --script " + script("expect scene First\n") + " --content " + twoScenes() +
+               " --data-dir '" + (scratch / "data").string() + "' --fresh-data " + extra;
+    }
+    pw::test::ScratchDir scratch;
+};
+
+TEST_F(CommandLineTest, OptionsThatCannotWorkAreRefusedWithTheReason) {
+    std::filesystem::create_directories(scratch / "folder.play");
+    const std::string content = " --content " + twoScenes();
+    struct Row {
+        std::string args, message;
+    };
+    const std::vector<Row> rows = {
+        {"--headless --script '" + (scratch / "folder.play").string() + "'" + content, "not a regular file"},
+        {"--headless --script '" + (scratch / "absent.play").string() + "'" + content, "no such file"},
+        {session("--seed -1"), "--seed takes a whole number from 0 to 4294967295, not -1"},
+        {session("--seed 4294967296"), "not 4294967296"},
+        {session("--seed 4294967297"), "not 4294967297"},
+        {session("--seed 99999999999999999999"), "not 99999999999999999999"},
+        {session("--seed 12abc"), "not 12abc"},
+        {session("--seed ''"), "--seed takes a whole number"},
+        {"validate" + content + " --seed 3", "validate takes only --content; --seed is an option of a session"},
+        {"validate --headless" + content, "--headless is an option of a session"},
+        {"validate" + content + " --fresh-data", "--fresh-data is an option of a session"},
+        {"validate" + content + " --start First", "--start is an option of a session"},
+        {"validate --data-dir /tmp" + content, "--data-dir is an option of a session"},
+        {"validate --script x.play" + content, "--script is an option of a session"},
+        {"validate --trace-physics" + content, "--trace-physics is an option of a session"},
+        {"--frobnicate", "unknown argument --frobnicate"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args);
+        ProcessResult r = parkway(row.args);
+        EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+        EXPECT_THAT(r.err, HasSubstr(row.message));
+        EXPECT_THAT(r.out, Not(HasSubstr("passed")));
+    }
+}
+
+TEST_F(CommandLineTest, SeedsAtTheEndsOfTheRangeAreTaken) {
+    for (const char* seed : {"0", "1", "4294967295"}) {
+        SCOPED_TRACE(seed);
+        ProcessResult r = parkway(session(std::string("--seed ") + seed));
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_THAT(r.out, HasSubstr("1 passed, 0 failed"));
+    }
+}
+
+TEST_F(CommandLineTest, VersionAndHelpAnswerWithoutRunningAnything) {
+    ProcessResult version = parkway("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_THAT(version.out, ::testing::MatchesRegex("parkway [0-9]+\\.[0-9]+\n"));
+    for (const char* flag : {"-h", "--help"}) {
+        SCOPED_TRACE(flag);
+        ProcessResult help = parkway(flag);
+        EXPECT_EQ(help.exitCode, 0);
+        for (const char* listed : {"-h | --help", "--version", "--seed N", "validate [--content DIR]"})
+            EXPECT_THAT(help.out, HasSubstr(listed));
+    }
+}
+
+TEST_F(CommandLineTest, StartUpProblemsReachTheTraceAndStandardError) {
+    // A data folder under a plain file cannot be made, even by root.
+    std::ofstream(scratch / "plain") << "x";
+    ProcessResult unwritable = parkway("--headless --script " + script("expect scene First\n") + " --content " + twoScenes() +
+                             " --data-dir '" + (scratch / "plain/data").string() + "'");
+    EXPECT_EQ(unwritable.exitCode, 0) << "the game plays on in memory: " << unwritable.err;
+    const std::string storeWarning = "warning: store: cannot keep preferences in " + (scratch / "plain/data").string();
+    EXPECT_THAT(unwritable.out, HasSubstr("[0.000] log: " + storeWarning));
+    EXPECT_THAT(unwritable.out, HasSubstr("this run plays in memory and saves nothing"));
+    EXPECT_THAT(unwritable.err, HasSubstr("parkway: " + storeWarning));
+
+    // A content folder whose build.json is a directory, and one whose build.json is not JSON.
+    for (const char* kind : {"directory", "text"}) {
+        SCOPED_TRACE(kind);
+        const auto content = scratch / (std::string("content-") + kind);
+        std::filesystem::create_directories(content);
+        if (std::string(kind) == "directory") std::filesystem::create_directories(content / "build.json");
+        else std::ofstream(content / "build.json") << "{ \"scenes\": [ \n";
+        ProcessResult broken = parkway("--headless --script " + script("expect scene First\n") + " --content '" +
+                             content.string() + "' --data-dir '" + (scratch / "data").string() + "' --fresh-data");
+        EXPECT_EQ(broken.exitCode, 2);
+        const std::string problem = "error: " + (content / "build.json").string() + ": ";
+        EXPECT_THAT(broken.out, HasSubstr("log: " + problem));
+        EXPECT_THAT(broken.err, HasSubstr("parkway: " + problem));
+    }
+}
+
+TEST_F(CommandLineTest, ProblemsAfterTheStartStayInTheTraceOnly) {
+    ProcessResult r = parkway("--headless --script " + script("frames 1\ncall Canvas/Go DebugActions LoadScene 9\n") +
+                    " --content " + twoScenes() + " --data-dir '" + (scratch / "data").string() + "' --fresh-data");
+    EXPECT_THAT(r.out, HasSubstr("log: error: "));
+    EXPECT_EQ(r.err, "") << "standard error is for start-up problems";
+}
+
+}  // namespace
