@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 
 #include "engine/core/Guard.h"
 #include "engine/log/Escape.h"
@@ -142,7 +143,8 @@ void Engine::frame(Ticks frameTicks) {
 
 void Engine::runSeconds(double s) {
     Ticks total = secondsToTicks(s);
-    int n = static_cast<int>((total + options_.frameTicks / 2) / options_.frameTicks);
+    const Ticks frames = (total + options_.frameTicks / 2) / options_.frameTicks;
+    int n = static_cast<int>(std::clamp<Ticks>(frames, 0, std::numeric_limits<int>::max()));
     runFrames(n);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/core/Guard.h"
 #include "engine/core/TypeInfo.h"
@@ -368,18 +369,20 @@ std::vector<GameObject*> World::roots() const {
 }
 
 namespace {
-// "Name[2]" -> ("Name", 2); "Name" -> ("Name", 0)
+// "Name[2]" -> ("Name", 2); "Name" -> ("Name", 0). An index too large for an int ("Name[4294967296]")
+// reads as -1: no object has it, rather than wrapping round to one that exists.
 std::pair<std::string_view, int> splitIndex(std::string_view seg) {
     if (seg.size() > 3 && seg.back() == ']') {
         auto open = seg.rfind('[');
-        if (open != std::string_view::npos) {
-            int n = 0;
-            bool digits = open + 1 < seg.size() - 1;
-            for (size_t i = open + 1; i + 1 < seg.size(); ++i) {
-                if (seg[i] < '0' || seg[i] > '9') digits = false;
-                else n = n * 10 + (seg[i] - '0');
+        if (open != std::string_view::npos && open + 1 < seg.size() - 1) {
+            std::string_view digits = seg.substr(open + 1, seg.size() - open - 2);
+            bool allDigits = true;
+            for (char c : digits) allDigits = allDigits && c >= '0' && c <= '9';
+            if (allDigits) {
+                int n = 0;
+                auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+                return {seg.substr(0, open), ec == std::errc() && end == digits.data() + digits.size() ? n : -1};
             }
-            if (digits) return {seg.substr(0, open), n};
         }
     }
     return {seg, 0};
@@ -397,6 +400,7 @@ GameObject* findNamed(const std::vector<std::unique_ptr<GameObject>>& list, std:
 
 GameObject* findAmong(const std::vector<std::unique_ptr<GameObject>>& candidates, std::string_view segment) {
     auto [name, index] = splitIndex(segment);
+    if (index < 0) return nullptr;
     return findNamed(candidates, name, index);
 }
 
@@ -422,6 +426,7 @@ GameObject* World::findRoot(std::string_view name, int& index) const {
 GameObject* World::find(std::string_view path) const {
     auto slash = path.find('/');
     auto [name, index] = splitIndex(path.substr(0, slash));
+    if (index < 0) return nullptr;
     // Survivors come first in search order, and equally named roots are counted across both lists.
     GameObject* root = findNamed(survivors_, name, index);
     if (!root) root = findRoot(name, index);
@@ -432,6 +437,7 @@ GameObject* World::find(std::string_view path) const {
 GameObject* World::findSceneFirst(std::string_view path) const {
     auto slash = path.find('/');
     auto [name, index] = splitIndex(path.substr(0, slash));
+    if (index < 0) return nullptr;
     int inScene = index;
     GameObject* root = findRoot(name, inScene);
     if (!root) root = findNamed(survivors_, name, index);

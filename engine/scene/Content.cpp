@@ -13,13 +13,24 @@ std::optional<json> readJson(const std::filesystem::path& file, std::vector<Load
     return readJsonFile(file, problems, required);
 }
 
+// A number of the asset file within [lo, hi], or `fallback` when absent; anything else is thrown as the
+// JSON library's own type error, which the caller reports against the file.
+double numberIn(const json& obj, const char* key, double lo, double hi, double fallback) {
+    if (!obj.is_object() || !obj.contains(key)) return fallback;
+    const json& v = obj[key];
+    if (!v.is_number() || !(v.get<double>() >= lo && v.get<double>() <= hi))
+        throw json::type_error::create(302, std::string("\"") + key + "\" must be a number from " +
+                                                std::to_string(lo) + " to " + std::to_string(hi), &v);
+    return v.get<double>();
+}
+
 MeshAsset makeMesh(const std::string& name, const json& shape) {
     MeshAsset m;
     m.name = name;
     std::string kind = shape.value("kind", "grid");
     if (kind == "grid") {
-        int n = std::max(1, std::min(512, shape.value("cells", 10)));
-        float size = shape.value("size", 10.f);
+        int n = static_cast<int>(numberIn(shape, "cells", 1, 512, 10));
+        float size = static_cast<float>(numberIn(shape, "size", 0, 1e6, 10));
         for (int z = 0; z <= n; ++z)
             for (int x = 0; x <= n; ++x) m.vertices.push_back({size * x / n - size / 2, 0, size * z / n - size / 2});
         for (int z = 0; z < n; ++z)
@@ -28,7 +39,7 @@ MeshAsset makeMesh(const std::string& name, const json& shape) {
                 m.triangles.insert(m.triangles.end(), {a, c, b, b, c, d});
             }
     } else {
-        float h = shape.value("size", 1.f) / 2;
+        float h = static_cast<float>(numberIn(shape, "size", 0, 1e6, 1)) / 2;
         for (int i = 0; i < 8; ++i) m.vertices.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h});
         m.triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                        2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
@@ -58,14 +69,16 @@ void Content::open(const std::filesystem::path& dir, std::vector<LoadProblem>& p
     if (auto assets = readJson(dir / "assets.json", problems, false)) {
         try {
             if (assets->contains("clips"))
-                for (auto& [name, len] : (*assets)["clips"].items()) addClip(name, len.get<double>());
+                for (auto& [name, len] : (*assets)["clips"].items())
+                    addClip(name, numberIn(json{{"length", len}}, "length", 0, 1e7, 0));
             if (assets->contains("pictures"))
                 for (auto& [name, p] : (*assets)["pictures"].items()) {
                     auto pic = std::make_unique<Picture>();
                     pic->name = name;
                     if (p.is_array() && p.size() == 2) {
-                        pic->width = p[0].get<int>();
-                        pic->height = p[1].get<int>();
+                        const json size = {{"width", p[0]}, {"height", p[1]}};
+                        pic->width = static_cast<int>(numberIn(size, "width", 0, 65536, 0));
+                        pic->height = static_cast<int>(numberIn(size, "height", 0, 65536, 0));
                     }
                     pictures_[name] = std::move(pic);
                 }

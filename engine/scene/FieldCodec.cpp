@@ -1,5 +1,8 @@
 #include "engine/scene/FieldCodec.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Component.h"
 
 namespace pw {
@@ -22,6 +25,10 @@ bool loadFloats(float* out, size_t min, size_t max, const json& v, LoadContext& 
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number()) {
             ctx.error(std::string("expected ") + what + ", found " + v.dump());
+            return false;
+        }
+        if (std::fabs(v[i].get<double>()) > std::numeric_limits<float>::max()) {
+            ctx.error(std::string("expected ") + what + " within the float range (about 3.4e38)");
             return false;
         }
         out[i] = v[i].get<float>();

@@ -49,11 +49,19 @@ template <>
 struct FieldCodec<int> {
     static std::string kind() { return "int"; }
     static void load(int& m, const json& v, LoadContext& ctx) {
-        if (v.is_number_integer()) m = v.get<int>();
+        // Compared as wide numbers first: a value past the int range must not wrap round to a small one.
+        constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+        if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) outOfRange(ctx);
+        else if (v.is_number_integer() && !v.is_number_unsigned() &&
+                 (v.get<std::int64_t>() < std::numeric_limits<int>::min() || v.get<std::int64_t>() > std::numeric_limits<int>::max()))
+            outOfRange(ctx);
+        else if (v.is_number_integer()) m = v.get<int>();
         else if (v.is_boolean()) m = v.get<bool>() ? 1 : 0;
-        else if (v.is_number_float() && v.get<double>() == static_cast<int>(v.get<double>())) m = static_cast<int>(v.get<double>());
+        else if (v.is_number_float() && !(v.get<double>() >= lo && v.get<double>() <= hi)) outOfRange(ctx);
+        else if (v.is_number_float() && v.get<double>() == std::trunc(v.get<double>())) m = static_cast<int>(v.get<double>());
         else ctx.error("expected an integer, found " + jsonTypeName(v));
     }
+    static void outOfRange(LoadContext& ctx) { ctx.error("expected an integer from -2147483648 to 2147483647"); }
     static json dump(const int& m) { return m; }
 };
 
@@ -61,7 +69,10 @@ template <>
 struct FieldCodec<float> {
     static std::string kind() { return "float"; }
     static void load(float& m, const json& v, LoadContext& ctx) {
-        if (v.is_number()) m = v.get<float>();
+        // A double past the float range has no float to become (the conversion is undefined).
+        if (v.is_number() && std::fabs(v.get<double>()) > std::numeric_limits<float>::max())
+            ctx.error("expected a number within the float range (about 3.4e38)");
+        else if (v.is_number()) m = v.get<float>();
         else ctx.error("expected a number, found " + jsonTypeName(v));
     }
     static json dump(const float& m) { return m; }

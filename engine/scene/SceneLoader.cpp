@@ -16,7 +16,7 @@ namespace pw {
 using json = nlohmann::json;
 
 namespace {
-constexpr int kMaxDepth = 64;  // a prefab that contains itself must not recurse forever
+constexpr int kMaxDepth = 64;  // objects under objects; scenes nest a dozen deep
 
 const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children",
                              "prefab", "overrides", "rect"};
@@ -51,6 +51,8 @@ json* findChildJson(json& obj, const std::string& path) {
 // into components ("Type" on the root, "Child/Path:Type" below it), "components" and "children" append.
 json mergePrefab(const json& prefab, const json& instance, LoadContext& ctx) {
     json merged = prefab;
+    if (instance.contains("overrides") && !instance["overrides"].is_object())
+        ctx.error("\"overrides\" must be an object: \"Type\" or \"Child/Path:Type\" to the fields it sets");
     for (auto& [k, v] : instance.items()) {
         if (k == "prefab" || k == "overrides") continue;
         if (k == "components" || k == "children") {
@@ -75,7 +77,11 @@ json mergePrefab(const json& prefab, const json& instance, LoadContext& ctx) {
                         comp = &c;
                         break;
                     }
-            if (!comp || !fields.is_object()) {
+            if (!fields.is_object()) {
+                ctx.error("override \"" + target + "\" must be an object of fields");
+                continue;
+            }
+            if (!comp) {
                 ctx.error("override \"" + target + "\" matches no component of the prefab");
                 continue;
             }
@@ -132,9 +138,28 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
         ctx.error("objects nest deeper than " + std::to_string(kMaxDepth) + " (a prefab that contains itself?)");
         return nullptr;
     }
+    if (++built_ > kMaxSceneObjects) {
+        if (built_ == kMaxSceneObjects + 1)
+            ctx.error("the scene expands to more than " + std::to_string(kMaxSceneObjects) +
+                      " objects; the rest is not built (prefabs placed inside prefabs multiply)");
+        return nullptr;
+    }
     const json* obj = &objIn;
+    // Pops the prefab this object expands when its subtree is built, however the build ends.
+    struct PrefabScope {
+        std::vector<std::string>* chain = nullptr;
+        ~PrefabScope() {
+            if (chain) chain->pop_back();
+        }
+    } scope;
     if (objIn.contains("prefab")) {
         std::string name = objIn["prefab"].is_string() ? objIn["prefab"].get<std::string>() : "";
+        if (std::find(prefabChain_.begin(), prefabChain_.end(), name) != prefabChain_.end()) {
+            std::string chain;
+            for (const auto& p : prefabChain_) chain += p + " > ";
+            ctx.error("prefab \"" + name + "\" includes itself (" + chain + name + "); this instance is not built");
+            return nullptr;
+        }
         const json* prefab = content_.prefab(name, problems);
         if (!prefab) {
             ctx.error("prefab \"" + name + "\" cannot be loaded");
@@ -145,6 +170,8 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
             ctx.object = (parent ? parent->path() + "/" : std::string()) + textOr(*prefab, "name", name);
         keep.push_back(mergePrefab(*prefab, objIn, ctx));
         obj = &keep.back();
+        prefabChain_.push_back(name);
+        scope.chain = &prefabChain_;
     }
     for (auto& [k, v] : obj->items())
         if (!knownObjectKey(k)) ctx.error("unknown object key \"" + k + "\"");
@@ -239,6 +266,8 @@ std::vector<GameObject*> SceneLoader::load(const std::string& sceneName, const j
                                            std::vector<LoadProblem>& problems) {
     // Messages name the file a designer opens to mend the problem.
     scene_ = "scenes/" + sceneName + ".json";
+    built_ = 0;
+    prefabChain_.clear();
     std::vector<GameObject*> roots;
     std::vector<Pending> pending;
     std::deque<json> keep;
@@ -267,6 +296,8 @@ GameObject* SceneLoader::instantiate(const std::string& prefab, GameObject* pare
     std::vector<Pending> pending;
     std::deque<json> keep;
     scene_ = "prefabs/" + prefab + ".json";
+    built_ = 0;
+    prefabChain_.clear();
     json instance = {{"prefab", prefab}};
     const json* base = content_.prefab(prefab, problems);
     if (!base) return nullptr;

@@ -18,8 +18,12 @@ class Content;
 class GameObject;
 class World;
 
+// Hostile scene data cannot make a load run away: a prefab that includes itself, at any distance, is
+// refused with the chain that leads back to it, and one load builds at most kMaxSceneObjects objects.
 class SceneLoader {
 public:
+    static constexpr int kMaxSceneObjects = 20000;
+
     SceneLoader(World& world, Content& content) : world_(world), content_(content) {}
     // The validator builds scenes without running any hook.
     void setAwaken(bool on) { awaken_ = on; }
@@ -46,6 +50,8 @@ private:
     Content& content_;
     std::string scene_;
     bool awaken_ = true;
+    int built_ = 0;                          // objects this load has built so far
+    std::vector<std::string> prefabChain_;   // the prefabs being expanded, outermost first
 };
 
 }  // namespace pw

@@ -1,5 +1,8 @@
 #include "game/core/GameController.h"
 
+#include <climits>
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Describe.h"
@@ -10,6 +13,10 @@
 #include "game/core/CoinBalance.h"
 
 namespace pw {
+
+namespace {
+constexpr int kMaxLevelTime = 86400;  // a day: the countdown's text has room for it
+}  // namespace
 
 PW_COMPONENT(GameController);
 
@@ -97,6 +104,10 @@ void GameController::validate(Validator& v) const {
     if (static_cast<int>(levels.size()) < playableLevels)
         v.error("playableLevels is " + std::to_string(playableLevels) + " but levels has only " +
                 std::to_string(levels.size()) + " records: the next-level step would choose a missing level");
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].coinReward < 0)
+            v.error("levels[" + std::to_string(i) + "].coinReward is " + std::to_string(levels[i].coinReward) +
+                    ": a reward is 0 coins or more");
     const Game_Dialogues& g = Game_Elements;
     // The water zones copy the splash as it stands: a hidden template makes hidden copies, and one that does
     // not play on awake makes copies that never play. A hidden parent keeps the template itself quiet.
@@ -109,8 +120,9 @@ void GameController::validate(Validator& v) const {
     if (isTimerEnabled) {
         if (!g.Timer_txt) v.warning("the countdown is enabled but Game_Elements.Timer_txt is not set");
         // A fractional time never reaches 0 exactly after whole-second steps: the level never fails by time.
-        if (LevelTime != static_cast<float>(static_cast<int>(LevelTime)) || LevelTime < 1)
-            v.warning("LevelTime must be a whole number of seconds, at least 1");
+        // Bounded first: a time past the int range has no whole number of seconds to be compared with.
+        if (!(LevelTime >= 1 && LevelTime <= kMaxLevelTime) || LevelTime != std::trunc(LevelTime))
+            v.warning("LevelTime must be a whole number of seconds, from 1 to " + std::to_string(kMaxLevelTime));
     }
 }
 
@@ -206,7 +218,11 @@ void GameController::SetPlayerPosition(Ref<GameObject> player, Ref<GameObject> P
 void GameController::GameTimer() {
     if (phase_ != LevelPhase::Playing || TimerPaused) return;
     if (LevelTime >= 0) LevelTime -= 1;
-    int t = static_cast<int>(LevelTime);  // truncates toward zero; so do / and % below
+    // Truncates toward zero, as / and % below do; a time past the int range is held at its end.
+    int t = std::isnan(LevelTime)              ? 0
+            : LevelTime >= 2147483648.f        ? INT_MAX
+            : LevelTime <= -2147483648.f       ? INT_MIN
+                                               : static_cast<int>(LevelTime);
     minutes = t / 60;
     seconds = t % 60;
     time = twoDigits(minutes) + ":" + twoDigits(seconds);

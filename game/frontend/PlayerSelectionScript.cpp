@@ -60,8 +60,12 @@ void PlayerSelectionScript::describe(Describe<PlayerSelectionScript>& d) {
 
 void PlayerSelectionScript::validate(Validator& v) const {
     if (Players.empty()) v.error("Players is empty: the screen needs at least one vehicle");
-    for (size_t n = 0; n < Players.size(); ++n)
+    for (size_t n = 0; n < Players.size(); ++n) {
         if (!Players[n].PlayerObject) v.error("Players[" + std::to_string(n) + "].PlayerObject is not set");
+        if (Players[n].PlayerPrice < 0)
+            v.error("Players[" + std::to_string(n) + "].PlayerPrice is " + std::to_string(Players[n].PlayerPrice) +
+                    ": a price is 0 coins or more");
+    }
     if (index != 0) v.warning("index should start at 0, with vehicle 0's model showing");
     // The start hides only Left: with a single vehicle the layout must hide Right itself.
     if (Players.size() == 1 && Right && Right->activeSelf()) v.warning("with one vehicle, Right must start hidden");
@@ -139,8 +143,12 @@ void PlayerSelectionScript::Buy() {
     PlayerStats& p = at(Players, index, "Players");
     Store& s = engine().store();
     const int coins = s.getInt(keys::kCoin, 0);
+    // A negative price would pay the player, and past the int range wrap the balance: it is no price.
+    if (p.PlayerPrice < 0)
+        throw EngineError("Players[" + std::to_string(index) + "].PlayerPrice is " + std::to_string(p.PlayerPrice) +
+                          ": a price is 0 coins or more; nothing is bought");
     if (p.IsLock && coins >= p.PlayerPrice) {
-        s.setInt(keys::kCoin, coins - p.PlayerPrice);
+        s.setInt(keys::kCoin, coins - p.PlayerPrice);  // 0 <= price <= coins: cannot overflow
         s.setInt(keys::numberedKey(keys::kPlayerPrefix, index), 1);
         p.IsLock = false;
         checkPlayerStats();

@@ -3,6 +3,9 @@
 // handed on after the screen is gone.
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "engine/scene/Describe.h"
 #include "game/core/SaveData.h"
 #include "game/frontend/PlayerSelectionScript.h"
 #include "tests/support/TestEngine.h"
@@ -11,9 +14,9 @@ namespace pw {
 namespace {
 
 // Four vehicles: 0 free, 1..3 locked at 500, 800 and 1200 coins; `lock3` is vehicle 3's layout flag.
-std::string selectionScene(bool lock3 = true) {
+std::string selectionScene(bool lock3 = true, int price1 = 500) {
     std::string vehicles;
-    const int prices[] = {0, 500, 800, 1200};
+    const int prices[] = {0, price1, 800, 1200};
     for (int n = 0; n < 4; ++n) {
         bool locked = n == 3 ? lock3 : n > 0;
         vehicles += std::string(n ? "," : "") + R"({"Player_id": )" + std::to_string(n) + R"(, "PlayerObject": "Cars/Car)" +
@@ -47,8 +50,8 @@ protected:
         t.engine().content().addClip("hello", 1);
         t.engine().content().addClip("love", 1);
     }
-    void open(bool lock3 = true) {
-        t.load("ZP_PlayerSelection", selectionScene(lock3));
+    void open(bool lock3 = true, int price1 = 500) {
+        t.load("ZP_PlayerSelection", selectionScene(lock3, price1));
         t.frames(1);
     }
     PlayerSelectionScript& screen() { return t.component<PlayerSelectionScript>("UI"); }
@@ -102,6 +105,30 @@ INSTANTIATE_TEST_SUITE_P(Balance, Purchase,
                          ::testing::Values(PurchaseCase{500, true}, PurchaseCase{499, false}, PurchaseCase{501, true},
                                            PurchaseCase{0, false}),
                          [](const auto& info) { return "Coins" + std::to_string(info.param.balance); });
+
+struct Problems : Validator {
+    std::vector<std::string> errors;
+    void warning(const std::string&) override {}
+    void error(const std::string& text) override { errors.push_back(text); }
+};
+
+// A negative price once paid the player, and at the bottom of the range wrapped the balance past the top.
+TEST_F(Selection, ANegativePriceIsAValidatorErrorAndBuysNothing) {
+    for (int price : {-1, -500, INT_MIN}) {
+        SCOPED_TRACE(price);
+        t->store().setInt("Coin", INT_MAX);
+        open(true, price);
+        Problems p;
+        screen().typeInfo().validate(screen(), p);
+        ASSERT_EQ(p.errors.size(), 1u);
+        EXPECT_EQ(p.errors[0], "Players[1].PlayerPrice is " + std::to_string(price) + ": a price is 0 coins or more");
+        browseTo(1);
+        EXPECT_THROW(screen().Buy(), EngineError);
+        EXPECT_EQ(coins(), INT_MAX);
+        EXPECT_FALSE(t->store().hasKey("Player1"));
+        EXPECT_TRUE(screen().Players[1].IsLock);
+    }
+}
 
 TEST_F(Selection, ABoughtVehicleStaysOwnedOnTheNextVisit) {
     t->store().setInt("Coin", 1300);
