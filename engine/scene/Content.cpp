@@ -126,6 +126,7 @@ const json* Content::scene(const std::string& name, std::vector<LoadProblem>& pr
 }
 
 const json* Content::prefab(const std::string& name, std::vector<LoadProblem>& problems) {
+    if (auto it = prefabCache_.find(name); it != prefabCache_.end()) return it->second.get();
     if (!plainName(name, problems)) return nullptr;
     return readCached(prefabCache_, dir_ / "prefabs" / (name + ".json"), name, problems);
 }
@@ -141,6 +142,15 @@ void Content::addPicture(const std::string& name, int width, int height) {
     p->width = width;
     p->height = height;
     pictures_[name] = std::move(p);
+}
+
+void Content::addPrefab(const std::string& name, json prefab) {
+    prefabCache_[name] = std::make_unique<json>(std::move(prefab));
+}
+
+void Content::forget() {
+    sceneCache_.clear();
+    prefabCache_.clear();
 }
 
 void Content::addClip(const std::string& name, double length) {

@@ -43,6 +43,10 @@ public:
 
     // For tests and tools that build content in memory.
     void addScene(const std::string& name, nlohmann::json scene);
+    // A prefab held in memory, found before the prefabs folder; forget() drops every one of them and every
+    // scene and prefab read so far.
+    void addPrefab(const std::string& name, nlohmann::json prefab);
+    void forget();
     void addClip(const std::string& name, double length);
     void addPicture(const std::string& name, int width, int height);
 
