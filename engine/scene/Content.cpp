@@ -50,44 +50,48 @@ MeshAsset makeMesh(const std::string& name, const json& shape) {
 
 void Content::open(const std::filesystem::path& dir, std::vector<LoadProblem>& problems) {
     dir_ = dir;
-    if (auto build = readJson(dir / "build.json", problems, true)) {
-        if (build->contains("scenes") && (*build)["scenes"].is_array())
-            for (auto& s : (*build)["scenes"])
-                if (s.is_string()) scenes_.push_back(s.get<std::string>());
-        if (build->contains("app") && (*build)["app"].is_object()) try {
-            const json& a = (*build)["app"];
-            app_.raw = a;
-            app_.identifier = a.value("identifier", app_.identifier);
-            app_.version = a.value("version", app_.version);
-            app_.storeAppLink = a.value("storeAppLink", app_.storeAppLink);
-            app_.storeDeveloperLink = a.value("storeDeveloperLink", app_.storeDeveloperLink);
-            app_.advertTestMode = a.value("advertTestMode", app_.advertTestMode);
-        } catch (const json::exception& e) {
-            problems.push_back({true, (dir / "build.json").string() + ": \"app\": " + e.what()});
-        }
+    if (auto build = readJson(dir / "build.json", problems, true)) readBuild(*build, (dir / "build.json").string(), problems);
+    if (auto assets = readJson(dir / "assets.json", problems, false))
+        readAssets(*assets, (dir / "assets.json").string(), problems);
+}
+
+void Content::readBuild(const json& build, const std::string& file, std::vector<LoadProblem>& problems) {
+    if (build.contains("scenes") && build["scenes"].is_array())
+        for (auto& s : build["scenes"])
+            if (s.is_string()) scenes_.push_back(s.get<std::string>());
+    if (build.contains("app") && build["app"].is_object()) try {
+        const json& a = build["app"];
+        app_.raw = a;
+        app_.identifier = a.value("identifier", app_.identifier);
+        app_.version = a.value("version", app_.version);
+        app_.storeAppLink = a.value("storeAppLink", app_.storeAppLink);
+        app_.storeDeveloperLink = a.value("storeDeveloperLink", app_.storeDeveloperLink);
+        app_.advertTestMode = a.value("advertTestMode", app_.advertTestMode);
+    } catch (const json::exception& e) {
+        problems.push_back({true, file + ": \"app\": " + e.what()});
     }
-    if (auto assets = readJson(dir / "assets.json", problems, false)) {
-        try {
-            if (assets->contains("clips"))
-                for (auto& [name, len] : (*assets)["clips"].items())
-                    addClip(name, numberIn(json{{"length", len}}, "length", 0, 1e7, 0));
-            if (assets->contains("pictures"))
-                for (auto& [name, p] : (*assets)["pictures"].items()) {
-                    auto pic = std::make_unique<Picture>();
-                    pic->name = name;
-                    if (p.is_array() && p.size() == 2) {
-                        const json size = {{"width", p[0]}, {"height", p[1]}};
-                        pic->width = static_cast<int>(numberIn(size, "width", 0, 65536, 0));
-                        pic->height = static_cast<int>(numberIn(size, "height", 0, 65536, 0));
-                    }
-                    pictures_[name] = std::move(pic);
+}
+
+void Content::readAssets(const json& assets, const std::string& file, std::vector<LoadProblem>& problems) {
+    try {
+        if (assets.contains("clips"))
+            for (auto& [name, len] : assets["clips"].items())
+                addClip(name, numberIn(json{{"length", len}}, "length", 0, 1e7, 0));
+        if (assets.contains("pictures"))
+            for (auto& [name, p] : assets["pictures"].items()) {
+                auto pic = std::make_unique<Picture>();
+                pic->name = name;
+                if (p.is_array() && p.size() == 2) {
+                    const json size = {{"width", p[0]}, {"height", p[1]}};
+                    pic->width = static_cast<int>(numberIn(size, "width", 0, 65536, 0));
+                    pic->height = static_cast<int>(numberIn(size, "height", 0, 65536, 0));
                 }
-            if (assets->contains("meshes"))
-                for (auto& [name, m] : (*assets)["meshes"].items())
-                    meshes_[name] = std::make_unique<MeshAsset>(makeMesh(name, m));
-        } catch (const json::exception& e) {
-            problems.push_back({true, (dir / "assets.json").string() + ": " + e.what()});
-        }
+                pictures_[name] = std::move(pic);
+            }
+        if (assets.contains("meshes"))
+            for (auto& [name, m] : assets["meshes"].items()) meshes_[name] = std::make_unique<MeshAsset>(makeMesh(name, m));
+    } catch (const json::exception& e) {
+        problems.push_back({true, file + ": " + e.what()});
     }
 }
 

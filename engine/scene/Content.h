@@ -27,6 +27,9 @@ class Content {
 public:
     // Reads build.json and assets.json; problems are reported, a missing folder leaves an empty build.
     void open(const std::filesystem::path& dir, std::vector<LoadProblem>& problems);
+    // What open() does with each file once parsed; `file` names it in problems.
+    void readBuild(const nlohmann::json& build, const std::string& file, std::vector<LoadProblem>& problems);
+    void readAssets(const nlohmann::json& assets, const std::string& file, std::vector<LoadProblem>& problems);
     const std::filesystem::path& dir() const { return dir_; }
 
     const std::vector<std::string>& scenes() const { return scenes_; }
