@@ -161,7 +161,7 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
             auto v = value("a number");
             if (!v) return false;
             if (!parseSeed(*v, a.seed)) {
-                error = "--seed takes a whole number from 0 to 4294967295, not " + *v;
+                error = "--seed needs a number from 0 to 4294967295, not " + *v;
                 return false;
             }
         } else {
