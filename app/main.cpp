@@ -216,13 +216,14 @@ int main(int argc, char** argv) {
         w.engine.content = args.content;
         w.engine.dataDir = dataDir;
         w.engine.seed = args.seed;
-        w.engine.headless = false;
+        // A recording or a scripted run must replay headless: it keeps the sessions' device clock and zone
+        // (and records links instead of opening them).
+        w.pinClock = args.record || args.input;
+        w.engine.headless = w.pinClock;
         w.start = args.start;
         w.tracePhysics = args.tracePhysics;
         w.record = args.record.value_or("");
         w.input = args.input.value_or("");
-        // A recording or a scripted run must replay headless: it keeps the sessions' device clock.
-        w.pinClock = args.record || args.input;
         w.width = args.width;
         w.height = args.height;
         w.maxFrames = args.frames;

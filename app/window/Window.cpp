@@ -21,6 +21,7 @@
 #include "app/window/UiView.h"
 #include "app/window/WorldView.h"
 #include "engine/ui/Layout.h"
+#include "engine/view/Camera.h"
 
 namespace pw {
 
@@ -250,7 +251,8 @@ int runWindow(const WindowOptions& opt) {
 
             SDL_GL_GetDrawableSize(window, &w, &h);
             layout.compute(engine.world(), static_cast<float>(w), static_cast<float>(h));
-            worldView.draw(engine.world(), w, h);
+            auto* cameras = engine.module<CameraDirector>();
+            worldView.draw(engine.world(), cameras ? cameras->current() : nullptr, w, h);
             uiView.draw(layout, w, h, controls.hovered(), controls.held());
             ++drawn;
             for (auto& f : shots) writeShot(f, w, h);

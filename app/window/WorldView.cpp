@@ -13,6 +13,7 @@
 #include "engine/physics/Colliders.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/vehicle/VehicleController.h"
+#include "engine/view/Camera.h"
 
 namespace pw {
 
@@ -205,14 +206,15 @@ void WorldView::shape(const Mesh& m, const float* model, Color c) {
     ++drawn_;
 }
 
-void WorldView::draw(const World& world, int width, int height) {
+void WorldView::draw(const World& world, const Camera* onScreen, int width, int height) {
     drawn_ = 0;
     glViewport(0, 0, width, height);
     glClearColor(kSky.r, kSky.g, kSky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const GameObject* camera = nullptr;
-    for (FollowCamera* f : world.findAll<FollowCamera>())
+    const GameObject* camera = onScreen ? &onScreen->gameObject() : nullptr;
+    float fov = onScreen ? onScreen->fieldOfView : 60;
+    for (FollowCamera* f : camera ? std::vector<FollowCamera*>{} : world.findAll<FollowCamera>())
         if (f->isActiveAndEnabled()) {
             camera = &f->gameObject();
             break;
@@ -223,7 +225,7 @@ void WorldView::draw(const World& world, int width, int height) {
     if (!camera || height <= 0) return;
 
     Vec3 eye = camera->transform().position();
-    Mat4 vp = Mat4::perspective(60, static_cast<float>(width) / static_cast<float>(height), 0.3f, 1000) *
+    Mat4 vp = Mat4::perspective(fov > 1 && fov < 179 ? fov : 60, static_cast<float>(width) / static_cast<float>(height), 0.3f, 1000) *
               Mat4::view(eye, camera->transform().rotation());
     for (int i = 0; i < 16; ++i) viewProj_[i] = vp.m[i];
 

@@ -1,7 +1,8 @@
 #pragma once
 // The 3D world in the window: every shown object with a renderer, collider, mesh or vehicle drawn as shaded
-// primitives, a ground plane and a sky, from the active camera (the first enabled follow camera, else an
-// object tagged "MainCamera"). Without a camera only the sky is drawn: the menus are all UI.
+// primitives, a ground plane and a sky, from the camera on screen (engine/view/Camera.h); in scenes without
+// camera objects, from the first enabled follow camera, else an object tagged "MainCamera". Without any
+// camera only the sky is drawn: the menus are all UI.
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 namespace pw {
 
+class Camera;
 class World;
 
 class WorldView {
@@ -18,7 +20,7 @@ public:
     WorldView(const WorldView&) = delete;
     WorldView& operator=(const WorldView&) = delete;
 
-    void draw(const World& world, int width, int height);
+    void draw(const World& world, const Camera* onScreen, int width, int height);
     // Primitives drawn by the last draw (for the benchmark's figures).
     int drawnShapes() const { return drawn_; }
 

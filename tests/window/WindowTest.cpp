@@ -198,6 +198,7 @@ TEST_F(WindowRun, TheMenuIsDrawnAndAClickOnPlayLoadsTheNextScene) {
 
 TEST_F(WindowRun, AHeldKeyDrivesTheCarAndTheBackgroundPausesTheLevel) {
     NEED_XVFB();
+    std::string gas = centre(placed("ZP_Gameplay", "Canvas/HUD/Gas").rect);
     Outcome r = window(std::string(kIntoLevel) +
                    "330 expect near Players/Car 0 0 0 0.5\n"
                    "330 shot " + path("level.png") + "\n"
@@ -213,7 +214,14 @@ TEST_F(WindowRun, AHeldKeyDrivesTheCarAndTheBackgroundPausesTheLevel) {
                    "473 key up Escape\n"
                    "474 expect timescale 1\n"
                    "474 expect inactive Canvas/PauseMenu\n"
-                   "475 quit\n",
+                   "475 key down Space\n"
+                   "520 key up Space\n"
+                   "521 report Players/Car\n"
+                   // The on-screen gas pedal, held with the mouse, drives the car on.
+                   "522 mouse down " + gas + "\n"
+                   "600 mouse up " + gas + "\n"
+                   "601 report Players/Car\n"
+                   "602 quit\n",
                    "--start ZP_LevelSelection");
     EXPECT_EQ(r.code, 0) << r.out;
     auto at = r.out.find("window: Players/Car at ");
@@ -223,6 +231,14 @@ TEST_F(WindowRun, AHeldKeyDrivesTheCarAndTheBackgroundPausesTheLevel) {
     in >> x >> y >> z;
     EXPECT_GT(z, 5) << "two seconds of throttle move the car forward";
     EXPECT_LT(std::fabs(x), 1) << "without steering it keeps its lane";
+    auto stopped = r.out.find("window: Players/Car at ", at + 1), pedal = r.out.find("window: Players/Car at ", stopped + 1);
+    ASSERT_NE(pedal, std::string::npos) << r.out;
+    float zStopped = 0, zPedal = 0;
+    std::istringstream(r.out.substr(stopped + 23)) >> x >> y >> zStopped;
+    std::istringstream(r.out.substr(pedal + 23)) >> x >> y >> zPedal;
+    EXPECT_GT(zPedal, zStopped + 3) << "holding the on-screen gas drives the car on";
+    EXPECT_NE(r.out.find("click: press Canvas/HUD/Gas"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("click: release Canvas/HUD/Gas"), std::string::npos) << "letting go releases it";
     auto background = r.out.find("app: background"), foreground = r.out.find("app: foreground");
     ASSERT_NE(background, std::string::npos) << r.out;
     EXPECT_NE(foreground, std::string::npos) << "focus back is the return";
