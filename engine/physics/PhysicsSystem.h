@@ -47,6 +47,8 @@ public:
     bool connected(const Rigidbody& a, const Rigidbody& b) const;
 
     PhysicsWorld& world() { return world_; }
+    // The owner the object's colliders and body belong to (its own, or the body above it); 0 for none.
+    PhysicsOwnerId ownerOf(GameObject& object) const { return idOf(ownerObjectOf(object)); }
     std::uint64_t steps() const { return steps_; }
 
 private:

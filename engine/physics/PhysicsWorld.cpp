@@ -366,4 +366,16 @@ const std::vector<PhysicsEvent>& PhysicsWorld::step() {
     return impl_->contacts.update(impl_->dispatcher);
 }
 
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
+    return impl_->world;
+}
+
+btRigidBody* PhysicsWorld::bulletBody(PhysicsOwnerId owner) {
+    auto it = impl_->owners.find(owner);
+    if (it == impl_->owners.end()) return nullptr;
+    PhysicsOwner& o = *it->second;
+    if (!o.body || o.body->kinematic || !o.rigidInWorld) return nullptr;
+    return o.rigid.get();
+}
+
 }  // namespace pw

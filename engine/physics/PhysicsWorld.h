@@ -21,6 +21,9 @@
 #include "engine/physics/PhysicsEvent.h"
 #include "engine/physics/PhysicsTypes.h"
 
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+
 namespace pw {
 
 class PhysicsWorld {
@@ -92,6 +95,13 @@ public:
     // Only pairs where at least one owner has a body take part. The list stays valid until the next step.
     // Same calls in the same order give the same results, bit for bit.
     const std::vector<PhysicsEvent>& step();
+
+    // --- Bullet's own dynamics ---------------------------------------------------------------------------
+    // For engine packages built on Bullet's actions (the raycast vehicle, engine/vehicle): the Bullet world,
+    // and an owner's rigid body while it is a dynamic body in the world (null otherwise, or for an unknown
+    // owner). The body lives as long as the owner; an action on it must leave the world before the owner.
+    btDiscreteDynamicsWorld& bullet();
+    btRigidBody* bulletBody(PhysicsOwnerId owner);
 
 private:
     struct Impl;

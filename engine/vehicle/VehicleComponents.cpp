@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Describe.h"
+#include "engine/vehicle/RaycastWheels.h"
 #include "engine/vehicle/VehicleController.h"
 
 namespace pw {
@@ -21,8 +22,15 @@ bool controlsShown(const Ref<GameObject>& controls) {
 }
 }  // namespace
 
+void VehicleController::onDisable() {
+    if (auto* wheels = getComponent<RaycastWheels>(); wheels && wheels->enabled()) wheels->coast();
+}
+
 void VehicleController::onUpdate() {
-    if (!controlsShown(controls)) return;
+    if (!controlsShown(controls)) {
+        onDisable();
+        return;
+    }
     Rigidbody* rb = getComponent<Rigidbody>();
     if (!rb) throw EngineError(describeSelf() + " needs a Rigidbody on its object");
     Rigidbody& body = *rb;
@@ -32,6 +40,11 @@ void VehicleController::onUpdate() {
     bool brake = input && input->key(brakeKey);
     float dt = engine().time().deltaTime();
     if (dt <= 0) return;
+    // On wheels the tyres do the turning and the gripping.
+    if (auto* wheels = getComponent<RaycastWheels>(); wheels && wheels->enabled()) {
+        wheels->drive(throttle, steer, brake, motorForce, maxSpeed, steerSpeed, dt);
+        return;
+    }
 
     Vec3 v = body.velocity();
     Vec3 fwd = transform().forward();

@@ -26,6 +26,8 @@ public:
             .field("controls", &VehicleController::controls);
     }
     void onUpdate() override;
+    // On wheels: the engine goes off and the wheels straighten.
+    void onDisable() override;
 };
 
 // Follows a target from behind at a distance and height; disabled, it stays where it is.
