@@ -7,6 +7,7 @@
 #include "engine/scene/Describe.h"
 #include "engine/scene/Needs.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Layout.h"
 
 namespace pw {
 
@@ -58,6 +59,12 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
                                    v.where + "." + field + ": needed but empty (a handler or operation reads it)");
                     if (c->typeInfo().validate) c->typeInfo().validate(*c, v);
                 }
+                // A root is a canvas of its own; below it every UI object says where it goes, or the
+                // window stacks it in rows where nobody designed it.
+                if (o.parent() && !o.rect() && isUiTree(o))
+                    addProblem(problems, false,
+                               "scenes/" + name + ".json: " + o.path() +
+                                   ": a UI object without a place on the canvas (give it \"rect\": [x, y, width, height])");
             });
     }
     int errors = 0, warnings = 0;
