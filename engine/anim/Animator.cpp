@@ -1,5 +1,7 @@
 #include "engine/anim/Animator.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/scene/Describe.h"
 
@@ -36,17 +38,26 @@ void MeshFilter::onCreate() {
 }
 
 void MeshFilter::recalculateNormals() {
-    normals_.assign(vertices_.size(), Vec3{});
-    for (size_t t = 0; t + 2 < triangles_.size(); t += 3) {
-        int a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
-        int n = static_cast<int>(vertices_.size());
-        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-        Vec3 f = Vec3::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-        normals_[a] += f;
-        normals_[b] += f;
-        normals_[c] += f;
+    // Area-weighted face normals summed per vertex. A triangle naming a vertex outside the mesh is skipped.
+    const size_t nv = vertices_.size();
+    normals_.assign(nv, Vec3{});
+    const Vec3* v = vertices_.data();
+    Vec3* nrm = normals_.data();
+    const int* tri = triangles_.data();
+    const size_t nt = triangles_.size() - triangles_.size() % 3;
+    for (size_t t = 0; t < nt; t += 3) {
+        const auto a = static_cast<size_t>(tri[t]), b = static_cast<size_t>(tri[t + 1]), c = static_cast<size_t>(tri[t + 2]);
+        if (a >= nv || b >= nv || c >= nv) continue;  // a negative index wraps past the end too
+        const Vec3 f = Vec3::cross(v[b] - v[a], v[c] - v[a]);
+        nrm[a] += f;
+        nrm[b] += f;
+        nrm[c] += f;
     }
-    for (auto& v : normals_) v = v.normalized();
+    for (size_t i = 0; i < nv; ++i) {
+        const Vec3 n = nrm[i];
+        const float l2 = n.x * n.x + n.y * n.y + n.z * n.z;
+        nrm[i] = l2 > 1e-12f ? n * (1.f / std::sqrt(l2)) : Vec3{};
+    }
 }
 
 }  // namespace pw

@@ -454,6 +454,15 @@ Component* World::findFirst(std::string_view typeName) const {
     return found;
 }
 
+GameObject* World::findWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    visitActive([&](GameObject& o) {
+        if (!o.destroying() && o.compareTag(tag)) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
 void World::visitActive(const std::function<bool(GameObject&)>& f) const {
     std::function<bool(GameObject&)> walk = [&](GameObject& o) {
         if (!o.activeInHierarchy()) return true;

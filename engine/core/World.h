@@ -73,6 +73,8 @@ public:
         return found;
     }
     Component* findFirst(std::string_view typeName) const;
+    // First active object carrying the tag (compared exactly), in the same order; null when none.
+    GameObject* findWithTag(std::string_view tag) const;
     template <class T>
     std::vector<T*> findAll() const {
         std::vector<T*> out;

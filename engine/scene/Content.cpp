@@ -172,6 +172,10 @@ const Picture* Content::picture(const std::string& name) const {
     auto it = pictures_.find(name);
     return it == pictures_.end() ? nullptr : it->second.get();
 }
+void Content::addMesh(const std::string& name, const nlohmann::json& shape) {
+    meshes_[name] = std::make_unique<MeshAsset>(makeMesh(name, shape));
+}
+
 const MeshAsset* Content::mesh(const std::string& name) const {
     auto it = meshes_.find(name);
     return it == meshes_.end() ? nullptr : it->second.get();

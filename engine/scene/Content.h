@@ -52,6 +52,8 @@ public:
     void forget();
     void addClip(const std::string& name, double length);
     void addPicture(const std::string& name, int width, int height);
+    // A mesh from the same shape object assets.json gives ({"kind": "grid", "cells": 8, "size": 10}).
+    void addMesh(const std::string& name, const nlohmann::json& shape);
 
 private:
     const nlohmann::json* readCached(std::map<std::string, std::unique_ptr<nlohmann::json>>& cache,

@@ -1,0 +1,50 @@
+#pragma once
+// Two-dimensional Perlin gradient noise mapped to 0..1: the one noise function of the engine.
+//
+// perlinNoise01(x, y): Ken Perlin's improved-noise permutation of 256 entries (repeating every 256
+// units on both axes), the quintic fade 6f^5 - 15f^4 + 10f^3, and the four diagonal gradients (+-1, +-1).
+// With those gradients the raw noise lies in [-1, 1]; the result is (raw + 1) / 2, clamped to [0, 1]. It is
+// smooth in both coordinates and 0.5 exactly at every integer lattice point.
+//
+// The evaluation is split in two halves so that callers that meet the same coordinate many times (the
+// rows and columns of a grid) may work out its axis once: perlinNoise01(x, y) is exactly
+// perlinCombine(noiseAxis(x), noiseAxis(y)), bit for bit.
+#include <cmath>
+
+namespace pw {
+
+struct NoiseAxis {
+    int cell = 0;      // lattice cell, wrapped to 0..255
+    float frac = 0;    // position inside the cell, 0 <= frac < 1
+    float fade = 0;    // the fade curve at frac
+};
+
+namespace noise_detail {
+extern const unsigned char* const kPermutation;  // Perlin's permutation, twice, so no index wraps
+// One of the four diagonal gradients (+-1, +-1) dotted with the offset; the signs are multiplications so
+// that random hashes cost no mispredicted branches.
+inline float gradient(int hash, float dx, float dy) {
+    return dx * static_cast<float>(1 - ((hash & 1) << 1)) + dy * static_cast<float>(1 - (hash & 2));
+}
+inline float lerp(float a, float b, float t) { return a + t * (b - a); }
+}  // namespace noise_detail
+
+NoiseAxis noiseAxis(float v);
+
+// Kept in the header: the sea calls it once per vertex per frame.
+inline float perlinCombine(const NoiseAxis& x, const NoiseAxis& y) {
+    using namespace noise_detail;
+    const unsigned char* p = kPermutation;
+    const int px0 = p[x.cell], px1 = p[x.cell + 1];
+    const int aa = p[px0 + y.cell], ab = p[px0 + y.cell + 1];
+    const int ba = p[px1 + y.cell], bb = p[px1 + y.cell + 1];
+    const float fx = x.frac, fy = y.frac;
+    const float bottom = lerp(gradient(aa, fx, fy), gradient(ba, fx - 1.f, fy), x.fade);
+    const float top = lerp(gradient(ab, fx, fy - 1.f), gradient(bb, fx - 1.f, fy - 1.f), x.fade);
+    const float n = (lerp(bottom, top, y.fade) + 1.f) * 0.5f;
+    return std::fmin(std::fmax(n, 0.f), 1.f);
+}
+
+inline float perlinNoise01(float x, float y) { return perlinCombine(noiseAxis(x), noiseAxis(y)); }
+
+}  // namespace pw
