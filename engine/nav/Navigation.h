@@ -33,7 +33,7 @@ struct NavBuildSettings {
     float cellSize = 0.3f;       // horizontal voxel size; grown for large worlds so a build stays small
     float cellHeight = 0.2f;
     float agentHeight = 2.0f;
-    float agentRadius = 0.5f;
+    float agentRadius = 0.f;     // the line is a guide drawn on the ground, so it may run along walls
     float agentMaxClimb = 0.9f;
     float agentMaxSlope = 45.f;  // degrees
     int maxCellsPerSide = 1024;

@@ -1,0 +1,60 @@
+#include "game/world/NavigationAids.h"
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Describe.h"
+#include "engine/vehicle/VehicleController.h"
+#include "game/core/GameController.h"
+#include "game/core/SaveData.h"
+
+namespace pw {
+
+PW_COMPONENT(targetCamera);
+PW_COMPONENT(MapLine);
+
+void targetCamera::describe(Describe<targetCamera>& d) {
+    d.field("player", &targetCamera::player).field("offset", &targetCamera::offset).op("lookup", &targetCamera::lookup);
+}
+
+void targetCamera::onStart() {
+    if (!instance) instance = this;
+    invoke("lookup", 2.5);
+}
+
+void targetCamera::lookup() {
+    player = GameController::instance->Activeplayer;  // no level controller: stops here, logged
+    const int mode = SaveData::instance.ModeID();
+    if (mode == 1 || mode == 6) {
+        auto* drive = player->getComponent<VehicleController>();
+        if (!drive) throw EngineError(player->path() + " has no VehicleController to switch off");
+        drive->setEnabled(false);
+    }
+}
+
+void targetCamera::onLateUpdate() {
+    GameObject* followed = player.get();
+    if (!followed || followed->destroying()) return;
+    transform().setPosition(followed->transform().position() + offset);
+}
+
+void MapLine::describe(Describe<MapLine>& d) {
+    d.field("target", &MapLine::target).field("oneTime", &MapLine::oneTime);
+}
+
+void MapLine::onCreate() { instance = this; }
+
+void MapLine::onStart() {
+    line = getComponent<LineRenderer>();
+    path = NavMeshPath{};
+}
+
+void MapLine::onUpdate() {
+    GameObject* to = target.get();
+    if (!to || to->destroying()) return;
+    auto* nav = engine().module<Navigation>();
+    if (!nav) throw EngineError("the engine has no navigation module");
+    nav->calculatePath(transform().position(), to->transform().position(), path);  // success is not looked at
+    LineRenderer& l = *line;  // no line renderer on this object: fails here every frame, logged
+    l.positions.assign(path.corners.begin(), path.corners.end());
+}
+
+}  // namespace pw

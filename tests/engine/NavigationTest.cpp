@@ -1,0 +1,105 @@
+// The navigation mesh built by Recast from a scene's static colliders, and Detour routes over it: a
+// straight run over open floor, the way round a wall, a target on a platform that cannot be reached, and
+// which colliders count.
+#include <gtest/gtest.h>
+
+#include "engine/nav/Navigation.h"
+#include "tests/support/TestEngine.h"
+
+namespace pw {
+namespace {
+
+// A 40 x 40 floor whose top is at y = 0, and whatever else a test puts on it.
+std::string world(const std::string& extra = "") {
+    return R"({"objects": [{"name": "Floor", "position": [0,-0.5,0], "components": [{"type": "BoxCollider", "size": [40,1,40]}]})" +
+           (extra.empty() ? "" : "," + extra) + "]}";
+}
+// A wall across x = 0 from z = -20 to z = 12: the way from one side to the other goes round its end.
+const char* kWall = R"({"name": "Wall", "position": [0,2,-4], "components": [{"type": "BoxCollider", "size": [1,4,32]}]})";
+
+Navigation& nav(test::TestEngine& t) {
+    auto* n = t->module<Navigation>();
+    if (!n) throw EngineError("no navigation module");
+    return *n;
+}
+
+TEST(Navigation, OpenFloorGivesTheStraightRunFromStartToEnd) {
+    test::TestEngine t;
+    t.load("S", world());
+    NavMeshPath path;
+    ASSERT_TRUE(nav(t).calculatePath({-10, 0, -5}, {12, 0, 7}, path));
+    ASSERT_EQ(path.corners.size(), 2u);
+    EXPECT_NEAR(path.corners.front().x, -10, 0.3);
+    EXPECT_NEAR(path.corners.front().z, -5, 0.3);
+    EXPECT_NEAR(path.corners.back().x, 12, 0.3);
+    EXPECT_NEAR(path.corners.back().z, 7, 0.3);
+    EXPECT_EQ(path.status, NavMeshPath::Status::Complete);
+}
+
+TEST(Navigation, AWallBendsTheRouteRoundItsEndInOrder) {
+    test::TestEngine t;
+    t.load("S", world(kWall));
+    NavMeshPath path;
+    ASSERT_TRUE(nav(t).calculatePath({-10, 0, 0}, {10, 0, 0}, path));
+    ASSERT_GE(path.corners.size(), 3u);
+    // Every inner corner lies past the wall's end (z > 12), and x never goes back.
+    for (size_t i = 1; i + 1 < path.corners.size(); ++i) EXPECT_GT(path.corners[i].z, 12.f) << i;
+    for (size_t i = 1; i < path.corners.size(); ++i) EXPECT_GE(path.corners[i].x, path.corners[i - 1].x - 0.01f) << i;
+    EXPECT_NEAR(path.corners.back().x, 10, 0.3);
+}
+
+TEST(Navigation, AnUnreachablePlatformGivesTheRouteToTheNearestReachablePoint) {
+    test::TestEngine t;
+    t.load("S", world(R"({"name": "Island", "position": [60,-0.5,0], "components": [{"type": "BoxCollider", "size": [10,1,10]}]})"));
+    NavMeshPath path;
+    ASSERT_TRUE(nav(t).calculatePath({-10, 0, 0}, {60, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPath::Status::Partial);
+    EXPECT_LT(path.corners.back().x, 20.5f) << "the route ends on the floor it started on";
+}
+
+TEST(Navigation, OnlyStaticSolidCollidersMakeTheMesh) {
+    struct Row {
+        const char* name;
+        const char* block;
+        bool blocks;
+    } rows[] = {
+        {"static wall", kWall, true},
+        {"trigger", R"({"name": "Wall", "position": [0,2,-4], "components": [{"type": "BoxCollider", "size": [1,4,32], "isTrigger": true}]})", false},
+        {"moving body", R"({"name": "Wall", "position": [0,2,-4], "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [1,4,32]}]})", false},
+        {"hidden", R"({"name": "Wall", "active": false, "position": [0,2,-4], "components": [{"type": "BoxCollider", "size": [1,4,32]}]})", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        test::TestEngine t;
+        t.load("S", world(r.block));
+        NavMeshPath path;
+        ASSERT_TRUE(nav(t).calculatePath({-10, 0, 0}, {10, 0, 0}, path));
+        EXPECT_EQ(path.corners.size() > 2, r.blocks);
+    }
+}
+
+TEST(Navigation, NoCollidersOrAnEndFarFromTheMeshGivesNoCorners) {
+    test::TestEngine t;
+    t.load("S", R"({"objects": [{"name": "Nothing"}]})");
+    NavMeshPath path;
+    path.corners = {{1, 2, 3}};
+    EXPECT_FALSE(nav(t).calculatePath({0, 0, 0}, {5, 0, 5}, path));
+    EXPECT_TRUE(path.corners.empty());
+    t.load("T", world());
+    EXPECT_FALSE(nav(t).calculatePath({0, 0, 0}, {0, 30, 0}, path)) << "30 units above the floor";
+    EXPECT_TRUE(path.corners.empty());
+}
+
+TEST(Navigation, ANewSceneGetsItsOwnMesh) {
+    test::TestEngine t;
+    t.load("S", world(kWall));
+    NavMeshPath path;
+    nav(t).calculatePath({-10, 0, 0}, {10, 0, 0}, path);
+    ASSERT_GT(path.corners.size(), 2u);
+    t.load("T", world());
+    nav(t).calculatePath({-10, 0, 0}, {10, 0, 0}, path);
+    EXPECT_EQ(path.corners.size(), 2u) << "the wall left with its scene";
+}
+
+}  // namespace
+}  // namespace pw
