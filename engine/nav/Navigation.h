@@ -53,6 +53,8 @@ public:
     bool buildFromScene();
     bool hasMesh() const { return query_ != nullptr; }
     int polygonCount() const;
+    // Detour's own query object over the mesh, for tools and benchmarks that call Detour directly.
+    dtNavMeshQuery* detourQuery() { return query_; }
 
     // Fills `path`; false when no route at all was found (path left with no corners).
     bool calculatePath(Vec3 from, Vec3 to, NavMeshPath& path);
