@@ -16,6 +16,7 @@ struct AudioClip {
 struct Picture {
     std::string name;
     int width = 0, height = 0;
+    std::vector<unsigned char> rgba;  // the pixels of a decoded picture (a download); empty for a named asset
 };
 
 struct MeshAsset {

@@ -1,0 +1,128 @@
+#pragma once
+// Web requests: GET as text and GET decoded as a picture, run on libcurl by up to four worker threads (the
+// rest wait in order), and finished on the main loop: an answer that arrived during a frame is handed over
+// at the end of that frame (step 7), so a routine waiting on it resumes in step (5) of the next one. A
+// routine ends with its object as always, so one whose object is gone never resumes.
+//
+// What counts as success: the transfer completed and the final answer, after at most 5 redirects, has a
+// 2xx status. Everything else is a failed request with one warning log line naming the address: an error
+// status, a network error or timeout (connect 10 s, whole request 30 s), a scheme other than http or https
+// (redirects included), a text body over 64 KiB, a picture over 8 MiB on the wire or 4096 x 4096 decoded,
+// or a picture that does not decode. Decoded pictures are owned by the engine and live until it ends.
+//
+// Served answers: an address given an answer (a file's bytes and a status) is never fetched; its request
+// finishes at the end of the frame `frames` frames after the one it was made in, whatever the thread timing,
+// so sessions replay to the same trace. With the network switched off (headless sessions), any other
+// address fails in the same way one frame after it was asked for.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Module.h"
+#include "engine/scene/Assets.h"
+#include "engine/time/Routine.h"
+
+namespace pw {
+
+class Engine;
+
+struct WebLimits {
+    std::size_t maxTextBytes = 64 * 1024;
+    std::size_t maxPictureBytes = 8 * 1024 * 1024;
+    int maxPictureSide = 4096;
+    long connectTimeoutMs = 10'000;
+    long requestTimeoutMs = 30'000;
+    int maxRedirects = 5;
+};
+
+enum class WebKind { Text, Picture };
+
+// One request as a component sees it. Read only on the main loop, once `done()`.
+class WebRequest {
+public:
+    const std::string& url() const { return url_; }
+    WebKind kind() const { return kind_; }
+    bool done() const { return done_; }
+    bool succeeded() const { return done_ && ok_; }
+    int status() const { return status_; }           // the final HTTP status, 0 when none came
+    const std::string& text() const { return text_; }  // the body of a text request
+    const Picture* picture() const { return picture_; }
+    const std::string& error() const { return error_; }
+
+private:
+    friend class WebRequests;
+    std::string url_;
+    WebKind kind_ = WebKind::Text;
+    bool done_ = false, ok_ = false;
+    int status_ = 0;
+    std::string text_, error_;
+    const Picture* picture_ = nullptr;
+};
+
+using WebHandle = std::shared_ptr<WebRequest>;
+
+// co_await finished(request): resumes in the first step (5) after the request is done.
+inline WaitUntil finished(WebHandle r) {
+    return until([r = std::move(r)] { return r->done(); });
+}
+
+class WebRequests final : public EngineModule {
+public:
+    static constexpr int kMaxInFlight = 4;
+
+    explicit WebRequests(Engine& engine);
+    ~WebRequests() override;
+
+    WebHandle getText(const std::string& url);
+    WebHandle getPicture(const std::string& url);
+
+    // Answers for sessions and tests: `body` as the file's bytes with `status`, finished `frames` frames on.
+    void serve(const std::string& url, std::string body, int status = 200, int frames = 1);
+    void setNetworkAllowed(bool allowed) { networkAllowed_ = allowed; }
+    bool networkAllowed() const { return networkAllowed_; }
+    void setLimits(WebLimits limits) { limits_ = limits; }
+    const WebLimits& limits() const { return limits_; }
+
+    int inFlight() const;  // being fetched by a worker now
+    int queued() const;    // waiting for a worker
+    int unfinished() const { return static_cast<int>(open_.size()); }
+
+    void endFrame() override;
+
+private:
+    struct Job;
+    WebHandle request(const std::string& url, WebKind kind);
+    void worker();
+    void fetch(Job& job);
+    void finish(Job& job);
+    const Picture* adopt(std::unique_ptr<Picture> p);
+
+    Engine& engine_;
+    WebLimits limits_;
+    bool networkAllowed_ = true;
+    struct Served {
+        std::string body;
+        int status;
+        int frames;
+    };
+    std::map<std::string, Served> served_;
+    std::vector<std::shared_ptr<Job>> open_;  // every unfinished request, in the order asked
+    std::vector<std::unique_ptr<Picture>> pictures_;
+
+    // Shared with the workers.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<Job>> waiting_;
+    int busy_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace pw

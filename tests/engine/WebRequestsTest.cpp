@@ -1,0 +1,262 @@
+// Web requests against a real HTTP server on the loopback address: what counts as a good answer, the
+// bounds, at most four in flight with the rest queued, served answers on a fixed frame, and routines whose
+// object is gone.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/scene/Describe.h"
+#include "engine/web/WebRequests.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/TestPictures.h"
+
+namespace pw {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WebTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& r = server.routes();
+        r.Get("/pic.png", [](const httplib::Request&, httplib::Response& res) { res.set_content(test::pngOf(4, 3), "image/png"); });
+        r.Get("/link.txt", [](const httplib::Request&, httplib::Response& res) { res.set_content("https://example.com/x", "text/plain"); });
+        r.Get("/404", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("https://example.com/not-found-page", "text/plain");
+        });
+        r.Get("/500", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content(test::pngOf(2, 2), "image/png");
+        });
+        r.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            server.holdUntilReleased(4000ms);
+            res.set_content("late", "text/plain");
+        });
+        r.Get("/text-at-bound", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(64 * 1024, 'a'), "text/plain"); });
+        r.Get("/text-past-bound", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(64 * 1024 + 1, 'a'), "text/plain"); });
+        r.Get("/chunked-past-bound", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 100 * 1024) {
+                    sink.done();
+                    return true;
+                }
+                std::string chunk(4096, 'b');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
+        r.Get("/picture-past-bound", [](const httplib::Request&, httplib::Response& res) {
+            std::string body = test::pngOf(4, 3);
+            body.resize(8 * 1024 * 1024 + 1, '\0');
+            res.set_content(body, "image/png");
+        });
+        r.Get("/too-wide.png", [](const httplib::Request&, httplib::Response& res) { res.set_content(test::pngOf(4097, 1), "image/png"); });
+        r.Get("/widest.png", [](const httplib::Request&, httplib::Response& res) { res.set_content(test::pngOf(4096, 1), "image/png"); });
+        r.Get("/not-a-picture.png", [](const httplib::Request&, httplib::Response& res) { res.set_content("plain words, no picture", "image/png"); });
+        r.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+        r.Get("/to-link", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/link.txt"); });
+        r.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        server.start();
+        web().setLimits(quick());
+    }
+    static WebLimits quick() {
+        WebLimits l;
+        l.connectTimeoutMs = 1000;
+        l.requestTimeoutMs = 1000;
+        return l;
+    }
+    WebRequests& web() { return *t->module<WebRequests>(); }
+    // Frames until the request is done, with real time for the workers; at most about 5 s.
+    void finish(const WebHandle& r) {
+        for (int i = 0; i < 5000 && !r->done(); ++i) {
+            t.frames(1);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(r->done()) << r->url();
+    }
+
+    test::TestEngine t;
+    test::LoopbackServer server;
+};
+
+TEST_F(WebTest, AGoodPictureDecodesAndAGoodTextArrivesWhole) {
+    auto pic = web().getPicture(server.url("/pic.png"));
+    auto text = web().getText(server.url("/to-link"));
+    finish(pic);
+    finish(text);
+    ASSERT_TRUE(pic->succeeded()) << pic->error();
+    ASSERT_NE(pic->picture(), nullptr);
+    EXPECT_EQ(pic->picture()->width, 4);
+    EXPECT_EQ(pic->picture()->height, 3);
+    ASSERT_EQ(pic->picture()->rgba.size(), 4u * 3 * 4);
+    // Pixel (2, 1) of the made picture is (2, 1, 7, 255).
+    const unsigned char* p = &pic->picture()->rgba[(1 * 4 + 2) * 4];
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{2, 1, 7, 255}));
+    ASSERT_TRUE(text->succeeded()) << text->error();
+    EXPECT_EQ(text->text(), "https://example.com/x") << "followed the redirect";
+    EXPECT_EQ(text->status(), 200);
+}
+
+struct FailureCase {
+    const char* name;
+    const char* path;
+    WebKind kind;
+    const char* logged;  // part of the one warning line
+};
+
+class WebFailures : public WebTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WebFailures, IsAFailedRequestWithOneLogLineAndNothingElse) {
+    const auto& c = GetParam();
+    auto r = c.kind == WebKind::Text ? web().getText(server.url(c.path)) : web().getPicture(server.url(c.path));
+    finish(r);
+    EXPECT_FALSE(r->succeeded());
+    EXPECT_TRUE(r->text().empty());
+    EXPECT_EQ(r->picture(), nullptr);
+    EXPECT_EQ(t.count("log", "web request failed: " + server.url(c.path)), 1);
+    EXPECT_EQ(t.count("log", c.logged), 1) << r->error();
+    t.frames(3);  // and the game goes on
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Web, WebFailures,
+    ::testing::Values(FailureCase{"NotFound", "/404", WebKind::Text, "answered 404"},
+                      FailureCase{"ServerError", "/500", WebKind::Picture, "answered 500"},
+                      FailureCase{"PastTheTimeout", "/slow", WebKind::Text, "imeout"},
+                      FailureCase{"TextPastItsBound", "/text-past-bound", WebKind::Text, "larger than 65536 bytes"},
+                      FailureCase{"ChunkedTextPastItsBound", "/chunked-past-bound", WebKind::Text, "larger than 65536 bytes"},
+                      FailureCase{"PicturePastItsBound", "/picture-past-bound", WebKind::Picture, "larger than 8388608 bytes"},
+                      FailureCase{"PictureWiderThanTheBound", "/too-wide.png", WebKind::Picture, "over 4096 on a side"},
+                      FailureCase{"PictureThatDoesNotDecode", "/not-a-picture.png", WebKind::Picture, "does not decode"},
+                      FailureCase{"RedirectToAFile", "/to-file", WebKind::Text, "web request failed"},
+                      FailureCase{"EndlessRedirects", "/loop", WebKind::Text, "web request failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WebTest, AnswersExactlyAtTheirBoundsPass) {
+    auto text = web().getText(server.url("/text-at-bound"));
+    auto pic = web().getPicture(server.url("/widest.png"));
+    finish(text);
+    finish(pic);
+    EXPECT_TRUE(text->succeeded()) << text->error();
+    EXPECT_EQ(text->text().size(), 64u * 1024);
+    EXPECT_TRUE(pic->succeeded()) << pic->error();
+}
+
+TEST_F(WebTest, OnlyHttpAndHttpsAreFetched) {
+    for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/"}) {
+        SCOPED_TRACE(url);
+        auto r = web().getText(url);
+        finish(r);
+        EXPECT_FALSE(r->succeeded());
+        EXPECT_TRUE(r->text().empty());
+    }
+}
+
+TEST_F(WebTest, AtMostFourAreInFlightAndTheRestWaitTheirTurn) {
+    web().setLimits({});  // the held answers must not time out
+    std::vector<WebHandle> all;
+    for (int i = 0; i < 7; ++i) all.push_back(web().getText(server.url("/slow")));
+    for (int i = 0; i < 2000 && web().inFlight() < 4; ++i) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(web().inFlight(), 4);
+    EXPECT_EQ(web().queued(), 3);
+    t.frames(2);
+    for (auto& r : all) EXPECT_FALSE(r->done());
+    server.release();
+    for (auto& r : all) finish(r);
+    for (auto& r : all) EXPECT_EQ(r->text(), "late");
+    EXPECT_EQ(web().inFlight(), 0);
+    EXPECT_EQ(web().queued(), 0);
+}
+
+TEST(WebShutdown, AnEngineEndingWithRequestsInFlightStopsThemAtOnce) {
+    test::LoopbackServer server;
+    server.routes().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        server.holdUntilReleased(4000ms);
+        res.set_content("late", "text/plain");
+    });
+    server.start();
+    auto t = std::make_unique<test::TestEngine>();
+    auto* w = (*t)->module<WebRequests>();
+    for (int i = 0; i < 6; ++i) w->getText(server.url("/slow"));
+    for (int i = 0; i < 2000 && w->inFlight() < 4; ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(w->inFlight(), 4);
+    const auto before = std::chrono::steady_clock::now();
+    t.reset();
+    // Not a measure of speed: only that the engine does not wait out the server's 4 s hold.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
+}
+
+// Served answers and the network switched off: no thread is involved, so the frame is fixed.
+class Waiter final : public Component {
+public:
+    static void describe(Describe<Waiter>&) {}
+    void onStart() override { start(wait(), "wait"); }
+    std::string url;
+    int resumedInFrame = -1;
+
+private:
+    Routine wait() {
+        WebHandle r = engine().module<WebRequests>()->getText(url);
+        co_await finished(r);
+        resumedInFrame = static_cast<int>(engine().time().frameCount());
+        engine().log().info("resumed with " + r->text());
+    }
+};
+PW_COMPONENT(Waiter);
+
+TEST(WebServed, AServedAnswerResumesItsRoutineOnAFixedFrame) {
+    struct Row {
+        int frames;
+        bool served;
+    } rows[] = {{1, true}, {3, true}, {10, true}, {1, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.frames);
+        test::TestEngine t;
+        auto* web = t->module<WebRequests>();
+        web->setNetworkAllowed(false);
+        if (row.served) web->serve("http://promo.invalid/a.txt", "hello", 200, row.frames);
+        t.load("S", R"({"objects": [{"name": "W", "components": [{"type": "Waiter"}]}]})");
+        t.component<Waiter>("W").url = "http://promo.invalid/a.txt";
+        t.frames(1);  // asked in frame 1
+        t.frames(row.frames + 2);
+        EXPECT_EQ(t.component<Waiter>("W").resumedInFrame, 1 + row.frames + 1);
+        EXPECT_EQ(t.logged("resumed with hello"), row.served);
+        EXPECT_EQ(t.logged("no network in this session"), !row.served);
+    }
+}
+
+TEST(WebServed, ARoutineWhoseObjectIsGoneNeverResumes) {
+    struct Row {
+        const char* name;
+        bool destroy;
+    } rows[] = {{"hidden", false}, {"destroyed", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TestEngine t;
+        t->module<WebRequests>()->serve("http://promo.invalid/a.txt", "hello", 200, 5);
+        t.load("S", R"({"objects": [{"name": "W", "components": [{"type": "Waiter"}]}]})");
+        t.component<Waiter>("W").url = "http://promo.invalid/a.txt";
+        t.frames(2);
+        if (row.destroy) t->world().destroy(t.object("W"));
+        else t.object("W").setActive(false);
+        t.frames(10);
+        EXPECT_FALSE(t.logged("resumed with"));
+        EXPECT_EQ(t->module<WebRequests>()->unfinished(), 0) << "the answer itself still finished";
+    }
+}
+
+TEST(WebServed, AServedErrorStatusIsAFailure) {
+    test::TestEngine t;
+    auto* web = t->module<WebRequests>();
+    web->serve("http://promo.invalid/gone", "https://example.com/ignored", 404);
+    auto r = web->getText("http://promo.invalid/gone");
+    t.frames(2);
+    ASSERT_TRUE(r->done());
+    EXPECT_FALSE(r->succeeded());
+    EXPECT_TRUE(r->text().empty());
+}
+
+}  // namespace
+}  // namespace pw
