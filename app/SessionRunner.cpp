@@ -1,6 +1,8 @@
 #include "app/SessionRunner.h"
 
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/web/WebRequests.h"
 
 namespace pw {
 
@@ -278,6 +281,19 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         else if (v.rfind("f:", 0) == 0 && parseDouble(v.substr(2), f)) engine_.store().setFloat(w[2], static_cast<float>(f));
         else if (parseInt(v, i)) engine_.store().setInt(w[2], i);
         else return fail(line, "a pref value is an integer, f:FLOAT or s:TEXT");
+    } else if (cmd == "serve") {
+        // serve URL FILE [STATUS [FRAMES]]: the address answers with the file's bytes, FRAMES frames on.
+        int status = 200, frames = 1;
+        if (w.size() < 3 || w.size() > 5 || (w.size() > 3 && (!parseInt(w[3], status) || status < 100 || status > 599)) ||
+            (w.size() > 4 && (!parseInt(w[4], frames) || frames < 1 || frames > 100000)))
+            return fail(line, "usage: serve URL FILE [STATUS [FRAMES]] (STATUS 100..599, FRAMES 1..100000)");
+        std::filesystem::path file = w[2];
+        if (file.is_relative()) file = std::filesystem::path(scriptName_).parent_path() / file;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return fail(line, "serve: cannot read " + file.string());
+        std::ostringstream body;
+        body << in.rdbuf();
+        engine_.module<WebRequests>()->serve(w[1], body.str(), status, frames);
     } else if (cmd == "expect") {
         return expect(w, line);
     } else {

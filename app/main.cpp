@@ -17,6 +17,7 @@
 #include "app/TracePrinter.h"
 #include "app/Validate.h"
 #include "app/window/Window.h"
+#include "engine/web/WebRequests.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Escape.h"
 
@@ -283,6 +284,8 @@ int main(int argc, char** argv) {
     opts.traceSink = pw::tracePrinter(starting);
     pw::Engine engine(opts);
     engine.log().setShowDebug(args.tracePhysics);
+    // A session reaches no network: its downloads are served by the script or fail on a fixed frame.
+    engine.module<pw::WebRequests>()->setNetworkAllowed(false);
     engine.clock().pin(std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000)));
     try {
         if (args.start) engine.loadScene(*args.start);
