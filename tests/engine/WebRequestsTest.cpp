@@ -189,9 +189,9 @@ TEST(WebShutdown, AnEngineEndingWithRequestsInFlightStopsThemAtOnce) {
 }
 
 // Served answers and the network switched off: no thread is involved, so the frame is fixed.
-class Waiter final : public Component {
+class WebWaiter final : public Component {
 public:
-    static void describe(Describe<Waiter>&) {}
+    static void describe(Describe<WebWaiter>&) {}
     void onStart() override { start(wait(), "wait"); }
     std::string url;
     int resumedInFrame = -1;
@@ -204,7 +204,7 @@ private:
         engine().log().info("resumed with " + r->text());
     }
 };
-PW_COMPONENT(Waiter);
+PW_COMPONENT(WebWaiter);
 
 TEST(WebServed, AServedAnswerResumesItsRoutineOnAFixedFrame) {
     struct Row {
@@ -217,11 +217,11 @@ TEST(WebServed, AServedAnswerResumesItsRoutineOnAFixedFrame) {
         auto* web = t->module<WebRequests>();
         web->setNetworkAllowed(false);
         if (row.served) web->serve("http://promo.invalid/a.txt", "hello", 200, row.frames);
-        t.load("S", R"({"objects": [{"name": "W", "components": [{"type": "Waiter"}]}]})");
-        t.component<Waiter>("W").url = "http://promo.invalid/a.txt";
+        t.load("S", R"({"objects": [{"name": "W", "components": [{"type": "WebWaiter"}]}]})");
+        t.component<WebWaiter>("W").url = "http://promo.invalid/a.txt";
         t.frames(1);  // asked in frame 1
         t.frames(row.frames + 2);
-        EXPECT_EQ(t.component<Waiter>("W").resumedInFrame, 1 + row.frames + 1);
+        EXPECT_EQ(t.component<WebWaiter>("W").resumedInFrame, 1 + row.frames + 1);
         EXPECT_EQ(t.logged("resumed with hello"), row.served);
         EXPECT_EQ(t.logged("no network in this session"), !row.served);
     }
@@ -236,8 +236,8 @@ TEST(WebServed, ARoutineWhoseObjectIsGoneNeverResumes) {
         SCOPED_TRACE(row.name);
         test::TestEngine t;
         t->module<WebRequests>()->serve("http://promo.invalid/a.txt", "hello", 200, 5);
-        t.load("S", R"({"objects": [{"name": "W", "components": [{"type": "Waiter"}]}]})");
-        t.component<Waiter>("W").url = "http://promo.invalid/a.txt";
+        t.load("S", R"({"objects": [{"name": "W", "components": [{"type": "WebWaiter"}]}]})");
+        t.component<WebWaiter>("W").url = "http://promo.invalid/a.txt";
         t.frames(2);
         if (row.destroy) t->world().destroy(t.object("W"));
         else t.object("W").setActive(false);
