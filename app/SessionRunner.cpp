@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/ads/AdvertLayer.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Guard.h"
 #include "engine/input/Input.h"
@@ -375,6 +376,13 @@ bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
             actual = fmt(p.x) + " " + fmt(p.y) + " " + fmt(p.z);
         }
         check(ok, line, "near " + w[2], "within " + fmt(d) + " of " + w[3] + " " + w[4] + " " + w[5], actual);
+    } else if (what == "line") {
+        int count;
+        if (!need(4, "line PATH COUNT") || !parseInt(w[3], count)) return fail(line, "usage: expect line PATH COUNT");
+        GameObject* o = world.find(w[2]);
+        LineRenderer* lr = o ? o->getComponent<LineRenderer>() : nullptr;
+        std::string actual = !o ? "(no object)" : !lr ? "(no LineRenderer)" : std::to_string(lr->positionCount()) + " points";
+        check(lr && lr->positionCount() == count, line, "line " + w[2], std::to_string(count) + " points", actual);
     } else if (what == "speed") {
         double v;
         if (!need(4, "speed PATH MAX") || !parseDouble(w[3], v)) return fail(line, "usage: expect speed PATH MAX");

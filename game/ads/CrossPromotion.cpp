@@ -118,7 +118,7 @@ Routine cpManager::bannerStatusFetch() {
 }
 
 void LoadCp::describe(Describe<LoadCp>& d) {
-    d.field("CpID", &LoadCp::CpID).field("YourRawImage", &LoadCp::YourRawImage).op("OpenLink", &LoadCp::OpenLink);
+    d.field("CpID", &LoadCp::CpID).field("YourRawImage", &LoadCp::YourRawImage).needed().op("OpenLink", &LoadCp::OpenLink);
 }
 
 void LoadCp::onStart() {

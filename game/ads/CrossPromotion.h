@@ -43,7 +43,8 @@ struct Links {
             .field("TextUrl", &Links::TextUrl)
             .field("ImageUrl", &Links::ImageUrl)
             .field("Link", &Links::Link)
-            .field("CpTexture", &Links::CpTexture);
+            .field("CpTexture", &Links::CpTexture)
+            .runtime();
     }
 };
 

@@ -21,7 +21,7 @@ PW_COMPONENT(SaveItem);
 constexpr float kFreeDrivingDrag = 0.1f;
 
 void fadeInOut::describe(Describe<fadeInOut>& d) {
-    d.field("fadeIn", &fadeInOut::fadeIn).field("fadeOut", &fadeInOut::fadeOut);
+    d.field("fadeIn", &fadeInOut::fadeIn).needed().field("fadeOut", &fadeInOut::fadeOut).needed();
 }
 
 void fadeInOut::onEnable() {
@@ -71,7 +71,7 @@ Routine ParticleDeactivate::disableLater() {
 }
 
 void disableWhenActive::describe(Describe<disableWhenActive>& d) {
-    d.field("particles", &disableWhenActive::particles);
+    d.field("particles", &disableWhenActive::particles).needed();
 }
 
 void disableWhenActive::onEnable() { start(destroyLater(), "destroyLater"); }
@@ -92,7 +92,7 @@ void EnableScene::onStart() {
 }
 
 void Paricals::describe(Describe<Paricals>& d) {
-    d.field("paticl", &Paricals::paticl).op("ParticalOn", &Paricals::ParticalOn);
+    d.field("paticl", &Paricals::paticl).needed().op("ParticalOn", &Paricals::ParticalOn);
 }
 
 void Paricals::onStart() { instance = this; }

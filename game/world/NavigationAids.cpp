@@ -12,7 +12,7 @@ PW_COMPONENT(targetCamera);
 PW_COMPONENT(MapLine);
 
 void targetCamera::describe(Describe<targetCamera>& d) {
-    d.field("player", &targetCamera::player).field("offset", &targetCamera::offset).op("lookup", &targetCamera::lookup);
+    d.field("player", &targetCamera::player).runtime().field("offset", &targetCamera::offset).op("lookup", &targetCamera::lookup);
 }
 
 void targetCamera::onStart() {
@@ -37,7 +37,7 @@ void targetCamera::onLateUpdate() {
 }
 
 void MapLine::describe(Describe<MapLine>& d) {
-    d.field("target", &MapLine::target).field("oneTime", &MapLine::oneTime);
+    d.field("target", &MapLine::target).needed().field("oneTime", &MapLine::oneTime);
 }
 
 void MapLine::onCreate() { instance = this; }
