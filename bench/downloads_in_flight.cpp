@@ -3,7 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -12,21 +13,31 @@
 #include "bench/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/web/WebRequests.h"
+#include "game/core/SaveData.h"
+#include "game/frontend/LevelSelectionScript.h"
 
 namespace pw {
 namespace {
 
 constexpr int kDownloads = 20;
 
-std::atomic<bool> released{false};
+// The held answers wait on a condition, not a polling loop, so that they take no time from the frame.
+std::mutex holdMutex;
+std::condition_variable holdWake;
+bool released = false;
 
 struct HoldingServer {
     httplib::Server server;
     std::thread thread;
     int port = 0;
     HoldingServer() {
+        {
+            std::lock_guard lock(holdMutex);
+            released = false;
+        }
         server.Get("/hold", [](const httplib::Request&, httplib::Response& res) {
-            while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::unique_lock lock(holdMutex);
+            holdWake.wait(lock, [] { return released; });
             res.set_content("done", "text/plain");
         });
         port = server.bind_to_any_port("127.0.0.1");
@@ -34,13 +45,22 @@ struct HoldingServer {
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~HoldingServer() {
-        released = true;
+        {
+            std::lock_guard lock(holdMutex);
+            released = true;  // lets the held handlers end so that the server can stop
+        }
+        holdWake.notify_all();
         server.stop();
         thread.join();
     }
 };
 
+// Level 0 of the parking set with the car, as the level selection leaves it.
 void loadGameplay(Engine& engine) {
+    engine.store().setInt("playMode", 1);
+    LevelSelectionScript::instance.publish(std::make_shared<LevelChoice>(LevelChoice{1, 0}));
+    SaveData::instance.CurrentLevel = 0;
+    SaveData::instance.CurrentPlayer = 0;
     engine.loadSceneNow("ZP_Gameplay");
     for (int i = 0; i < 10; ++i) engine.frame();
 }
@@ -61,9 +81,13 @@ void frameWithDownloads(benchmark::State& state) {
     for (int i = 0; i < 2000 && web->inFlight() < WebRequests::kMaxInFlight; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (web->inFlight() != WebRequests::kMaxInFlight || web->queued() != kDownloads - WebRequests::kMaxInFlight)
-        state.SkipWithError("the downloads are not 4 in flight and the rest queued");
+        state.SkipWithError(("the downloads are not 4 in flight and the rest queued: " + std::to_string(web->inFlight()) +
+                             " in flight, " + std::to_string(web->queued()) + " queued, " +
+                             std::to_string(engine.world().sceneRoots().size()) + " roots").c_str());
     for (auto _ : state) engine.frame();
     if (web->unfinished() != kDownloads) state.SkipWithError("a held download finished");
+    if (!engine.world().find("Players/Car") || !engine.world().find("Players/Car")->activeInHierarchy())
+        state.SkipWithError("the level is not being played");
 }
 
 void frameWithout(benchmark::State& state) {

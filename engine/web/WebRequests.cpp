@@ -99,6 +99,7 @@ WebHandle WebRequests::request(const std::string& url, WebKind kind) {
         waiting_.push_back(job);
         wake_.notify_one();
     }
+    if (!job->fromNetwork) nextDue_ = std::min(nextDue_, job->dueFrame);
     open_.push_back(job);
     return job->request;
 }
@@ -128,6 +129,7 @@ void WebRequests::worker() {
         std::lock_guard lock(mutex_);
         job->fetched = true;
         --busy_;
+        ++fetchedCount_;
     }
 }
 
@@ -229,6 +231,9 @@ void WebRequests::finish(Job& job) {
 void WebRequests::endFrame() {
     if (open_.empty()) return;
     const std::uint64_t now = engine_.time().frameCount();
+    const std::uint64_t fetched = fetchedCount_.load();
+    if (fetched == fetchedSeen_ && now < nextDue_) return;  // nothing can be ready
+    fetchedSeen_ = fetched;
     std::vector<std::shared_ptr<Job>> ready;
     {
         std::lock_guard lock(mutex_);
@@ -237,6 +242,9 @@ void WebRequests::endFrame() {
     }
     for (auto& j : ready) finish(*j);
     std::erase_if(open_, [](const std::shared_ptr<Job>& j) { return j->request->done(); });
+    nextDue_ = ~std::uint64_t{0};
+    for (auto& j : open_)
+        if (!j->fromNetwork) nextDue_ = std::min(nextDue_, j->dueFrame);
 }
 
 }  // namespace pw

@@ -122,6 +122,11 @@ private:
     std::deque<std::shared_ptr<Job>> waiting_;
     int busy_ = 0;
     std::atomic<bool> stopping_{false};
+    // Kept so that a frame with requests outstanding and none ready costs one atomic load: the workers
+    // count what they fetched; served and offline answers are due no earlier than `nextDue_`.
+    std::atomic<std::uint64_t> fetchedCount_{0};
+    std::uint64_t fetchedSeen_ = 0;
+    std::uint64_t nextDue_ = ~std::uint64_t{0};
     std::vector<std::thread> workers_;
 };
 
