@@ -1,10 +1,12 @@
 #pragma once
 // The device's wall clock as the game sees it (daily rewards): the system clock, moved by a test's or a
-// session's offset, or pinned to a fixed start so that a replay sees the same dates. Its local time zone is
+// session's offset, or pinned to a fixed start so that a replay sees the same dates. A pinned clock still
+// runs with the frames (the engine's frame time since it started), as a device's clock runs while it plays. Its local time zone is
 // the system's, or a fixed offset from UTC: headless runs fix it (at UTC) so that stored dates and traces
 // read the same on every machine.
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 #include "engine/app/DateTime.h"
@@ -15,7 +17,12 @@ class DeviceClock {
 public:
     using time_point = std::chrono::system_clock::time_point;
 
-    time_point now() const { return (pinned_ ? start_ : std::chrono::system_clock::now()) + offset_; }
+    time_point now() const {
+        if (!pinned_) return std::chrono::system_clock::now() + offset_;
+        return start_ + offset_ + std::chrono::duration_cast<time_point::duration>(std::chrono::nanoseconds(running_ ? running_() : 0));
+    }
+    // What moves a pinned clock on: nanoseconds of frame time so far (the engine sets it).
+    void runWith(std::function<long long()> nanosecondsSoFar) { running_ = std::move(nanosecondsSoFar); }
     void advance(std::chrono::seconds by) { offset_ += by; }
     // Pins the clock at `start` (plus later advances), as headless sessions do.
     void pin(time_point start) {
@@ -46,6 +53,7 @@ private:
     time_point start_{};
     std::chrono::seconds offset_{0};
     std::optional<int> fixedZone_;
+    std::function<long long()> running_;
 };
 
 }  // namespace pw

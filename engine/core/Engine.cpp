@@ -47,6 +47,7 @@ Engine::Engine(EngineOptions options)
     // Stored dates and traces must not depend on where the machine running a session stands.
     if (options_.headless) clock_.fixZone(0);
     store_.setBusyTimeout(options_.storeBusyTimeout);
+    clock_.runWith([this] { return time_.totalFrame() * 500 / 3; });  // 6,000,000 ticks a second: ns
     if (!options_.dataDir.empty()) {
         store_.open(options_.dataDir / "store.sqlite");
         analytics_.open(options_.dataDir / "analytics.jsonl");

@@ -87,7 +87,7 @@ TEST(DateTimeArithmetic, StepsThatLeaveTheYearRangeOrOverflowAreRefused) {
     EXPECT_EQ(formatRoundTrip(*start.plus(25 * kDateTicksPerHour)), "2024-10-05T01:00:00.0000000+00:00");
 }
 
-TEST(DeviceClockZone, HeadlessRunsUseAFixedZoneAndTheClockMovesByWholeSeconds) {
+TEST(DeviceClockZone, HeadlessRunsUseAFixedZoneAndAPinnedClockRunsWithTheFrames) {
     test::TestEngine t;  // headless, as sessions are
     DeviceClock& clock = t->clock();
     clock.pin(std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000)));
@@ -96,6 +96,10 @@ TEST(DeviceClockZone, HeadlessRunsUseAFixedZoneAndTheClockMovesByWholeSeconds) {
     EXPECT_EQ(formatRoundTrip(clock.nowDate()), "2024-10-03T00:00:00.0000000+00:00");
     clock.fixZone(-90);
     EXPECT_EQ(formatRoundTrip(clock.nowDate()), "2024-10-02T22:30:00.0000000-01:30");
+    // A pinned clock runs with the frames, to the 100 ns.
+    clock.fixZone(0);
+    t.frames(61);
+    EXPECT_EQ(formatRoundTrip(clock.nowDate()), "2024-10-03T00:00:01.0166666+00:00");
 }
 
 }  // namespace
