@@ -60,9 +60,12 @@ void DailyRewards::appStateChanged(bool inBackground) {
 void DailyRewards::readClock() {
     now_ = engine().clock().nowDate();
     carry_ = 0;
+    readInFrame_ = engine().time().frameCount();
 }
 
 void DailyRewards::advance(Ticks frameTime) {
+    // A reading taken during this frame already holds this frame's time.
+    if (engine().time().frameCount() == readInFrame_) return;
     carry_ += static_cast<long long>(frameTime) * 5;
     const DateTicks step = carry_ / 3;
     carry_ %= 3;

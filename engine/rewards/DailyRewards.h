@@ -18,6 +18,7 @@
 //
 // The first component to wake is the instance and survives loads; a later one (its scene loaded again)
 // removes its own object at once.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -107,7 +108,8 @@ private:
     int appToken_ = 0;
     bool duplicate_ = false;
     DateTime now_;
-    long long carry_ = 0;  // engine ticks times five not yet turned into date ticks (a date tick is 3/5 of one)
+    long long carry_ = 0;
+    std::uint64_t readInFrame_ = ~std::uint64_t{0};  // the frame during which the clock was read last  // engine ticks times five not yet turned into date ticks (a date tick is 3/5 of one)
     DateTicks debugOffset_ = 0;
     DateTime lastRewardTime_;
     int lastReward_ = 0;

@@ -172,7 +172,9 @@ TEST_F(WindowRun, TheMenuIsDrawnAndAClickOnPlayLoadsTheNextScene) {
     NEED_XVFB();
     Placed play = placed("ZP_MainMenu", "Canvas/MainMenu/PlayBtn");
     std::string at = centre(play.rect);
-    Outcome r = window("370 expect scene ZP_MainMenu\n"
+    // A first launch opens the menu on the waiting daily reward: close it to see the menu.
+    Outcome r = window("369 session click Canvas/RewardPanel/CloseWindowBtn\n"
+                   "370 expect scene ZP_MainMenu\n"
                    "370 shot " + path("menu.png") + "\n"
                    "371 mouse move " + at + "\n"
                    "372 mouse down " + at + "\n"
