@@ -16,17 +16,17 @@ constexpr double kEndDelay = 3;  // seconds of game time between the banner and 
 }
 
 void GamePlayScript::describe(Describe<GamePlayScript>& d) {
-    d.field("completePanel", &GamePlayScript::completePanel)
-        .field("Players", &GamePlayScript::Players)
-        .field("Levels", &GamePlayScript::Levels)
-        .field("FailedPanel", &GamePlayScript::FailedPanel)
-        .field("PausePanel", &GamePlayScript::PausePanel)
-        .field("CompleteText", &GamePlayScript::CompleteText)
-        .field("FailedText", &GamePlayScript::FailedText)
-        .field("ObjectivePanel", &GamePlayScript::ObjectivePanel)
-        .field("Loading", &GamePlayScript::Loading)
-        .field("Loading1", &GamePlayScript::Loading1)
-        .field("ObjectiveText", &GamePlayScript::ObjectiveText)
+    d.field("completePanel", &GamePlayScript::completePanel).needed()
+        .field("Players", &GamePlayScript::Players).needed()
+        .field("Levels", &GamePlayScript::Levels).needed()
+        .field("FailedPanel", &GamePlayScript::FailedPanel).needed()
+        .field("PausePanel", &GamePlayScript::PausePanel).needed()
+        .field("CompleteText", &GamePlayScript::CompleteText).needed()
+        .field("FailedText", &GamePlayScript::FailedText).needed()
+        .field("ObjectivePanel", &GamePlayScript::ObjectivePanel).needed()
+        .field("Loading", &GamePlayScript::Loading).needed()
+        .field("Loading1", &GamePlayScript::Loading1).needed()
+        .field("ObjectiveText", &GamePlayScript::ObjectiveText).needed()
         .op("LevelComplete", &GamePlayScript::LevelComplete)
         .op("LevelFailed", &GamePlayScript::LevelFailed)
         .op("Next", &GamePlayScript::Next)
@@ -35,22 +35,7 @@ void GamePlayScript::describe(Describe<GamePlayScript>& d) {
         .op("Pause", &GamePlayScript::Pause)
         .op("Resume", &GamePlayScript::Resume)
         .op("ActiveLevel", &GamePlayScript::ActiveLevel)
-        .op("ActivePlayer", &GamePlayScript::ActivePlayer)
-        .validate(&GamePlayScript::validate);
-}
-
-void GamePlayScript::validate(Validator& v) const {
-    if (Levels.empty()) v.error("Levels is empty: there is no level to play");
-    for (size_t i = 0; i < Levels.size(); ++i)
-        if (!Levels[i].LevelObject) v.warning("Levels[" + std::to_string(i) + "].LevelObject is not set");
-    if (Players.empty()) v.warning("Players is empty: no vehicle can be shown");
-    for (size_t i = 0; i < Players.size(); ++i)
-        if (!Players[i]) v.warning("Players[" + std::to_string(i) + "] is not set");
-    if (!completePanel || !FailedPanel || !CompleteText || !FailedText)
-        v.warning("completePanel, FailedPanel, CompleteText and FailedText must all be set");
-    if (!Loading) v.warning("Loading (the panel that reloads this scene) is not set");
-    if (!Loading1) v.warning("Loading1 (the panel back to the menus) is not set");
-    if (!ObjectivePanel || !ObjectiveText) v.warning("ObjectivePanel and ObjectiveText must be set");
+        .op("ActivePlayer", &GamePlayScript::ActivePlayer);
 }
 
 void GamePlayScript::onStart() {

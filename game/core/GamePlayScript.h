@@ -22,7 +22,6 @@ namespace pw {
 
 template <class T>
 class Describe;
-class Validator;
 
 class GamePlayScript final : public Component {
 public:
@@ -42,7 +41,6 @@ public:
     Ref<Text> ObjectiveText;
 
     static void describe(Describe<GamePlayScript>& d);
-    void validate(Validator& v) const;
 
     LevelPhase phase() const { return phase_; }
 

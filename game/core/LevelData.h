@@ -16,7 +16,7 @@ struct LevelData {
 
     static void describe(Record<LevelData>& r) {
         r.field("Levelid", &LevelData::Levelid)
-            .field("LevelObject", &LevelData::LevelObject)
+            .field("LevelObject", &LevelData::LevelObject).needed()
             .field("SpawnPoint", &LevelData::SpawnPoint)
             .field("LevelReward", &LevelData::LevelReward)
             .field("Objective", &LevelData::Objective);

@@ -9,7 +9,7 @@ namespace pw {
 PW_COMPONENT(CashUpdate);
 
 void CashUpdate::describe(Describe<CashUpdate>& d) {
-    d.field("Price", &CashUpdate::Price).op("updateCash", &CashUpdate::updateCash);
+    d.field("Price", &CashUpdate::Price).needed().op("updateCash", &CashUpdate::updateCash);
 }
 
 void CashUpdate::onStart() { instance = this; }

@@ -8,9 +8,9 @@ namespace pw {
 PW_COMPONENT(ChangeSteeringPng);
 
 void ChangeSteeringPng::describe(Describe<ChangeSteeringPng>& d) {
-    d.field("CarSteeringSprite", &ChangeSteeringPng::CarSteeringSprite)
-        .field("ShipSteeringSprite", &ChangeSteeringPng::ShipSteeringSprite)
-        .field("SteeringImage", &ChangeSteeringPng::SteeringImage)
+    d.field("CarSteeringSprite", &ChangeSteeringPng::CarSteeringSprite).needed()
+        .field("ShipSteeringSprite", &ChangeSteeringPng::ShipSteeringSprite).needed()
+        .field("SteeringImage", &ChangeSteeringPng::SteeringImage).needed()
         .field("checkSteeringForShip", &ChangeSteeringPng::checkSteeringForShip);
 }
 

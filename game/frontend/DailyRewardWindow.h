@@ -34,10 +34,10 @@ struct DailyRewardCell {
     bool showRewardName = true;
 
     static void describe(Record<DailyRewardCell>& r) {
-        r.field("dayText", &DailyRewardCell::dayText)
-            .field("amountText", &DailyRewardCell::amountText)
-            .field("picture", &DailyRewardCell::picture)
-            .field("background", &DailyRewardCell::background)
+        r.field("dayText", &DailyRewardCell::dayText).needed()
+            .field("amountText", &DailyRewardCell::amountText).needed()
+            .field("picture", &DailyRewardCell::picture).needed()
+            .field("background", &DailyRewardCell::background).needed()
             .field("showRewardName", &DailyRewardCell::showRewardName);
     }
 };
