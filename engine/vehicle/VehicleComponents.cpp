@@ -76,14 +76,24 @@ void FollowCamera::onLateUpdate() {
 }
 
 void ThirdPersonCharacter::onUpdate() {
-    if (!controlsShown(controls)) return;
+    Rigidbody* body = getComponent<Rigidbody>();
+    const bool dynamic = body && !body->isKinematic;
+    if (!controlsShown(controls)) {
+        // Her controls taken away mid-stride, she stands where she is rather than sliding on.
+        if (walking_ && dynamic) {
+            Vec3 v = body->velocity();
+            body->setVelocity({0, v.y, 0});
+        }
+        walking_ = false;
+        return;
+    }
+    walking_ = true;
     Input* input = engine().module<Input>();
     if (!input) return;
     float dt = engine().time().deltaTime();
     float turn = input->axis("Horizontal"), walk = input->axis("Vertical");
     if (turn != 0) transform().setRotation((Quat::axisAngle({0, 1, 0}, turn * turnSpeed * dt) * transform().rotation()).normalized());
-    Rigidbody* body = getComponent<Rigidbody>();
-    if (body && !body->isKinematic) {
+    if (dynamic) {
         // Along the ground only: the fall stays gravity's. A stop is a stop, not a slide.
         Vec3 v = body->velocity();
         Vec3 ahead = transform().forward();

@@ -63,6 +63,9 @@ public:
             .field("controls", &ThirdPersonCharacter::controls);
     }
     void onUpdate() override;
+
+private:
+    bool walking_ = false;  // her controls were shown at the last update
 };
 
 }  // namespace pw

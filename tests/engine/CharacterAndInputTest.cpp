@@ -121,6 +121,23 @@ TEST(Character, WalksOnTheGroundUprightUntilAWallStopsHerAndBacksOff) {
     EXPECT_NEAR(girl.position().z, z, 0.01f) << "no axis, no slide";
 }
 
+TEST(Character, StandsStillWhenHerControlsAreTakenMidStride) {
+    test::TestEngine t;
+    t.load("S", R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [50, 1, 50]}]},
+      {"name": "Walk"},
+      {"name": "Girl", "position": [0, 0.9, 0], "components": [
+         {"type": "Rigidbody", "mass": 50, "freezeRotation": true}, {"type": "CapsuleCollider", "radius": 0.3, "height": 1.6},
+         {"type": "ThirdPersonCharacter", "speed": 2, "controls": "Walk"}]}]})");
+    t->module<Input>()->setAxis("Vertical", 1);
+    t.seconds(1);
+    t.object("Walk").setActive(false);
+    t.frames(1);
+    float z = t.object("Girl").transform().position().z;
+    t.seconds(1);
+    EXPECT_NEAR(t.object("Girl").transform().position().z, z, 0.05f);
+}
+
 TEST(Vehicle, DrivesOnlyWhileItsControlsShow) {
     test::TestEngine t;
     t.load("S", kGround);
