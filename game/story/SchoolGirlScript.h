@@ -54,8 +54,8 @@ public:
     Ref<GameObject> FrdGirl;                 // the friend, with an animation controller
     Ref<GameObject> CardPlayer1, CardPlayer2, rosePlayer1, rosePlayer2;  // for girl 0, for any other girl
     Ref<GameObject> SchoolBagintable, SchoolBadInGirl1, SchoolBadInGirl2;
-    Ref<GameObject> Door;  // the last door touched (written at run time)
-    Ref<GameObject> Gate;  // the last gate touched (written at run time)
+    Ref<GameObject> Door;  // the last door touched (written while playing)
+    Ref<GameObject> Gate;  // the last gate touched (written while playing)
     Ref<AudioSource> audioSource;
     const AudioClip* DoorOpen = nullptr;
     bool IsSchool = false;    // the door touched is a school door

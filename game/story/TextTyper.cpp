@@ -17,13 +17,13 @@ size_t sequenceLength(unsigned char c) {
 }  // namespace
 
 void TextTyper::describe(Describe<TextTyper>& d) {
-    d.field("audioSource", &TextTyper::audioSource)
-        .field("tikTikSound", &TextTyper::tikTikSound)
-        .field("txt", &TextTyper::txt)
-        .field("story", &TextTyper::story)
-        .field("StartBtn", &TextTyper::StartBtn)
-        .field("okBtn", &TextTyper::okBtn)
-        .field("NextBtn", &TextTyper::NextBtn)
+    d.field("audioSource", &TextTyper::audioSource).needed()
+        .field("tikTikSound", &TextTyper::tikTikSound).needed()
+        .field("txt", &TextTyper::txt).needed()
+        .field("story", &TextTyper::story).runtime()
+        .field("StartBtn", &TextTyper::StartBtn).needed()
+        .field("okBtn", &TextTyper::okBtn).needed()
+        .field("NextBtn", &TextTyper::NextBtn).needed()
         .op("TextType", &TextTyper::TextType);
 }
 

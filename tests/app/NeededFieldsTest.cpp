@@ -181,6 +181,20 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"spawn_point", "scenes/ZP_Gameplay.json",
                     [](nlohmann::json& s) { controller(s)["levels"][2].erase("SpawnPoint"); },
                     "scenes/ZP_Gameplay.json: GameController GameController.levels[2].SpawnPoint", 1},
+        ContentCase{"story_car", "scenes/ZP_StoryGameplay.json",
+                    [](nlohmann::json& s) { componentOf(objectNamed(s["objects"], "Story"), "SchoolGirlScript").erase("Car"); },
+                    "scenes/ZP_StoryGameplay.json: Story SchoolGirlScript.Car", 1},
+        ContentCase{"story_camera", "scenes/ZP_StoryGameplay.json",
+                    [](nlohmann::json& s) {
+                        componentOf(objectNamed(s["objects"], "Story"), "SchoolGirlScript")["Cameras"][13] = "Cameras/Nowhere";
+                    },
+                    "scenes/ZP_StoryGameplay.json: Story SchoolGirlScript.Cameras[13]", 1},
+        ContentCase{"typer_tick", "scenes/ZP_StoryGameplay.json",
+                    [](nlohmann::json& s) {
+                        for (auto& c : objectNamed(s["objects"], "Canvas")["children"])
+                            if (c.value("name", "") == "Dialogue") componentOf(c, "TextTyper").erase("tikTikSound");
+                    },
+                    "Canvas/Dialogue TextTyper.tikTikSound", 1},
         ContentCase{"coin_effect", "prefabs/coin.json",
                     [](nlohmann::json& p) { componentOf(p, "Coin").erase("Partical"); },
                     "Coin.Partical: needed", 2}),
