@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "scenes/ZP_StoryGameplay.json: Story SchoolGirlScript.Car", 1},
         ContentCase{"story_camera", "scenes/ZP_StoryGameplay.json",
                     [](nlohmann::json& s) {
-                        componentOf(objectNamed(s["objects"], "Story"), "SchoolGirlScript")["Cameras"][13] = "Cameras/Nowhere";
+                        componentOf(objectNamed(s["objects"], "Story"), "SchoolGirlScript")["Cameras"][13] = "";
                     },
                     "scenes/ZP_StoryGameplay.json: Story SchoolGirlScript.Cameras[13]", 1},
         ContentCase{"typer_tick", "scenes/ZP_StoryGameplay.json",
