@@ -33,7 +33,6 @@ struct Capture {
     std::string* body;
     std::size_t limit;
     bool tooLarge = false;
-    const std::atomic<bool>* stopping;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -48,9 +47,9 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Capture*>(user)->stopping->load() ? 1 : 0;
-}
+// How long a worker sleeps at most between looks at the stop flag when no wake-up comes; curl's own
+// timers (connect, whole request) shorten the wait when they are due sooner.
+constexpr int kPollMs = 1000;
 
 std::once_flag curlReady;
 
@@ -64,6 +63,8 @@ WebRequests::~WebRequests() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        // A transfer in flight sleeps in curl_multi_poll: wake it so it sees the flag and gives up.
+        for (CURLM* m : transfers_) curl_multi_wakeup(m);
     }
     wake_.notify_all();
     for (auto& w : workers_) w.join();
@@ -144,11 +145,12 @@ void WebRequests::fetch(Job& job) {
         kind = job.request->kind_;
         limits = limits_;
     }
-    Capture cap{&body, kind == WebKind::Text ? limits.maxTextBytes : limits.maxPictureBytes, false, &stopping_};
+    Capture cap{&body, kind == WebKind::Text ? limits.maxTextBytes : limits.maxPictureBytes, false};
     CURL* c = curl_easy_init();
+    CURLM* m = c ? curl_multi_init() : nullptr;
     bool transferred = false;
     long status = 0;
-    if (!c) {
+    if (!c || !m) {
         error = "the download library could not start a transfer";
     } else {
         curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -163,19 +165,52 @@ void WebRequests::fetch(Job& job) {
         curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap.limit));
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &cap);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cap);
-        CURLcode res = curl_easy_perform(c);
+        curl_multi_add_handle(m, c);
+        {
+            // Registered before the first look at the flag, so a closing engine either sees this transfer
+            // and wakes it, or set the flag before and the loop below never waits.
+            std::lock_guard lock(mutex_);
+            transfers_.push_back(m);
+        }
+        // The worker sleeps until its sockets, curl's timers or the engine's wake-up call: no callback runs
+        // while nothing arrives, so held transfers cost the other threads nothing.
+        CURLcode res = CURLE_OK;
+        bool ended = false, stopped = false;
+        for (;;) {
+            if (stopping_.load()) {
+                stopped = true;
+                break;
+            }
+            int running = 0;
+            if (curl_multi_perform(m, &running) != CURLM_OK) break;
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(m, &left))
+                if (msg->msg == CURLMSG_DONE) {
+                    res = msg->data.result;
+                    ended = true;
+                }
+            if (ended || running == 0) break;
+            if (curl_multi_poll(m, nullptr, 0, kPollMs, nullptr) != CURLM_OK) break;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            std::erase(transfers_, m);
+        }
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-        if (cap.tooLarge || res == CURLE_FILESIZE_EXCEEDED)
+        if (stopped)
+            error = "the engine is closing";
+        else if (!ended)
+            error = "the download library lost the transfer";
+        else if (cap.tooLarge || res == CURLE_FILESIZE_EXCEEDED)
             error = "the answer is larger than " + std::to_string(cap.limit) + " bytes";
         else if (res != CURLE_OK)
             error = curl_easy_strerror(res);
         else
             transferred = true;
-        curl_easy_cleanup(c);
+        curl_multi_remove_handle(m, c);
     }
+    if (m) curl_multi_cleanup(m);
+    if (c) curl_easy_cleanup(c);
     std::lock_guard lock(mutex_);
     job.transferred = transferred;
     job.status = static_cast<int>(status);

@@ -128,6 +128,7 @@ private:
     std::uint64_t fetchedSeen_ = 0;
     std::uint64_t nextDue_ = ~std::uint64_t{0};
     std::vector<std::thread> workers_;
+    std::vector<void*> transfers_;  // the curl multi handles of the transfers in flight, woken at the end
 };
 
 }  // namespace pw
