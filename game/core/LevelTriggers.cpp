@@ -1,4 +1,5 @@
 #include "game/core/LevelTriggers.h"
+#include "game/core/VehicleDrag.h"
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
@@ -21,7 +22,6 @@ PW_COMPONENT(playerDetection);
 
 namespace {
 constexpr int kCoinValue = 50;
-constexpr float kParkingDrag = 20;
 constexpr double kParkingDelay = 4;
 
 // Without the vehicle package's follow camera the handler stops here, before the level fails.
@@ -95,7 +95,7 @@ void NewCheckPoint1::onTriggerEnter(const Contact& other) {
 
 void CarPark::onTriggerEnter(const Contact& other) {
     if (other.tag() != "Player") return;
-    other.rigidbody().setDrag(kParkingDrag);  // a body without a rigid body stops the spot here
+    other.rigidbody().setDrag(vehicle_drag::kHalt);  // a body without a rigid body stops the spot here
     start(completeLater(), "completeLater");
 }
 

@@ -1,4 +1,5 @@
 #include "game/util/TimedActivation.h"
+#include "game/core/VehicleDrag.h"
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
@@ -18,7 +19,6 @@ PW_COMPONENT(Paricals);
 PW_COMPONENT(SaveItem);
 
 // Drag that lets a vehicle roll freely again after a fade covered a stop.
-constexpr float kFreeDrivingDrag = 0.1f;
 
 void fadeInOut::describe(Describe<fadeInOut>& d) {
     d.field("fadeIn", &fadeInOut::fadeIn).needed().field("fadeOut", &fadeInOut::fadeOut).needed();
@@ -41,7 +41,7 @@ void fadeInOut::onDisable() {
     if (!vehicle) return;
     Rigidbody* body = vehicle->getComponent<Rigidbody>();
     if (!body) throw EngineError("the vehicle controller on " + vehicle->describeSelf() + " has no rigid body");
-    body->setDrag(kFreeDrivingDrag);
+    body->setDrag(vehicle_drag::kReleased);
 }
 
 void autoEnableFalse::describe(Describe<autoEnableFalse>& d) { d.op("delay", &autoEnableFalse::delay); }

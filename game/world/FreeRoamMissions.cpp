@@ -1,4 +1,5 @@
 #include "game/world/FreeRoamMissions.h"
+#include "game/core/VehicleDrag.h"
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,9 +17,6 @@ PW_COMPONENT(cars);
 PW_COMPONENT(freeMode);
 
 namespace {
-constexpr float kHaltDrag = 20;
-constexpr float kMissionDrag = 0.05f;
-constexpr float kPlacedDrag = 0.1f;
 constexpr float kFuelPerSecond = 0.01f;
 constexpr int kAnimalLoad = 10;  // the load object of mission 1
 
@@ -85,7 +83,7 @@ void MissionsFreeMod::onTriggerEnter(const Contact& other) {
     for (const MissionMarker& m : kMissionMarkers) {
         if (tag != m.tag) continue;
         Mission_No = m.mission;
-        bodyOf(gameObject()).setDrag(kHaltDrag);
+        bodyOf(gameObject()).setDrag(vehicle_drag::kHalt);
         Obj_Panel->setActive(true);
         PanelTxt->text = m.text;
         other.gameObject().setActive(false);  // the marker offers once until the scene restarts
@@ -93,7 +91,7 @@ void MissionsFreeMod::onTriggerEnter(const Contact& other) {
     }
 }
 
-void MissionsFreeMod::MissionMode() { bodyOf(gameObject()).setDrag(kMissionDrag); }
+void MissionsFreeMod::MissionMode() { bodyOf(gameObject()).setDrag(vehicle_drag::kMission); }
 
 // ---- freemode --------------------------------------------------------------------------------------
 
@@ -122,7 +120,7 @@ void freemode::onStart() {
 
 void freemode::MissionMode() {
     const int n = MissionsFreeMod::instance->Mission_No;
-    bodyOf(*Player).setDrag(kMissionDrag);  // the vehicle driven so far, not the ship about to come
+    bodyOf(*Player).setDrag(vehicle_drag::kMission);  // the vehicle driven so far, not the ship about to come
     at(MissionObject, n, "MissionObject")->setActive(true);
     switch (n) {
         case 0:
@@ -168,7 +166,7 @@ void truckObjects::onStart() {
 }
 
 void truckObjects::startAfterLoad() {
-    bodyOf(gameObject()).setDrag(kPlacedDrag);
+    bodyOf(gameObject()).setDrag(vehicle_drag::kReleased);
     placeAt(gameObject(), *at(allPositions, SaveData::instance.CurrentLevel, "allPositions"));
 }
 
