@@ -38,6 +38,7 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::unordered_map<PhysicsOwnerId, std::unique_ptr<PhysicsOwner>> owners;
     std::vector<Joint> joints;
+    std::vector<btActionInterface*> preStepActions;
     ContactTracker contacts;
 
     Impl() {
@@ -52,7 +53,7 @@ struct PhysicsWorld::Impl {
         // a world of many of them pays nothing per step for their boxes.
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        world.setInternalTickCallback(&Impl::giveSweepVelocities, this, /*isPreTick=*/true);
+        world.setInternalTickCallback(&Impl::beforeStep, this, /*isPreTick=*/true);
     }
 
     ~Impl() {
@@ -166,6 +167,12 @@ struct PhysicsWorld::Impl {
     // Runs inside Bullet's step, after it derived kinematic velocities (none: sweeping bodies have not
     // moved yet) and before collision detection and the solver, which then see each sweeping body where
     // the step starts, moving as it will. Contacts push and joints carry as they would for a dynamic body.
+    static void beforeStep(btDynamicsWorld* world, btScalar step) {
+        giveSweepVelocities(world, step);
+        for (btActionInterface* action : static_cast<Impl*>(world->getWorldUserInfo())->preStepActions)
+            action->updateAction(world, step);
+    }
+
     static void giveSweepVelocities(btDynamicsWorld* world, btScalar step) {
         auto& bodies = static_cast<btDiscreteDynamicsWorld*>(world)->getNonStaticRigidBodies();
         for (int i = 0; i < bodies.size(); ++i) {
@@ -368,6 +375,15 @@ const std::vector<PhysicsEvent>& PhysicsWorld::step() {
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
     return impl_->world;
+}
+
+void PhysicsWorld::addPreStepAction(btActionInterface* action) {
+    if (std::find(impl_->preStepActions.begin(), impl_->preStepActions.end(), action) == impl_->preStepActions.end())
+        impl_->preStepActions.push_back(action);
+}
+
+void PhysicsWorld::removePreStepAction(btActionInterface* action) {
+    std::erase(impl_->preStepActions, action);
 }
 
 btRigidBody* PhysicsWorld::bulletBody(PhysicsOwnerId owner) {

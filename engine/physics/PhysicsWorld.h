@@ -21,6 +21,7 @@
 #include "engine/physics/PhysicsEvent.h"
 #include "engine/physics/PhysicsTypes.h"
 
+class btActionInterface;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
 
@@ -102,6 +103,13 @@ public:
     // owner). The body lives as long as the owner; an action on it must leave the world before the owner.
     btDiscreteDynamicsWorld& bullet();
     btRigidBody* bulletBody(PhysicsOwnerId owner);
+    // An action that pushes its bodies at the start of each step, before gravity and the solver move them,
+    // in the order added (Bullet's own actions run after the bodies moved, so a body held up by one, a car
+    // standing on its wheels, would report the push meant for the next step as its velocity: g * step
+    // upwards at rest). The velocity a body reports is then the one it moved with. Remove it before the
+    // bodies it pushes leave the world; adding one twice keeps one entry.
+    void addPreStepAction(btActionInterface* action);
+    void removePreStepAction(btActionInterface* action);
 
 private:
     struct Impl;

@@ -57,7 +57,7 @@ RaycastWheels::~RaycastWheels() {
 
 void RaycastWheels::removeVehicle() {
     if (!vehicle_) return;
-    if (auto* physics = engine().module<PhysicsSystem>()) physics->world().bullet().removeAction(vehicle_.get());
+    if (auto* physics = engine().module<PhysicsSystem>()) physics->world().removePreStepAction(vehicle_.get());
     vehicle_.reset();
     raycaster_.reset();
     chassis_ = nullptr;
@@ -91,7 +91,8 @@ bool RaycastWheels::ensure() {
         btWheelInfo& w = vehicle_->addWheel(btVector3(x, connectionHeight, z), down, axle, restLength, radius, tuning, front);
         w.m_rollInfluence = rollInfluence;
     }
-    world.addAction(vehicle_.get());
+    // Pushed before the step moves the body, so that a car at rest reports no speed.
+    physics->world().addPreStepAction(vehicle_.get());
     steer_ = 0;
     return true;
 }

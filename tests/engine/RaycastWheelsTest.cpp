@@ -60,6 +60,45 @@ TEST(RaycastWheels, ACarDroppedOnTheGroundSettlesOnItsWheels) {
     }
 }
 
+// The speed a car on wheels reports is the speed it moves at: none standing on its wheels (the suspension
+// holding it up is not a climb), none once a heavy drag halted it, and its pace while it rolls.
+TEST(RaycastWheels, TheCarReportsTheSpeedItMovesAt) {
+    struct Row {
+        const char* what;
+        float throttleSeconds;
+        float drag;  // set when the throttle is let go
+        float minSpeed, maxSpeed;
+    };
+    const Row rows[] = {{"standing", 0, 0.05f, 0, 0.01f},
+                        {"halted by drag", 3, 20, 0, 0.01f},
+                        {"rolling", 3, 0.05f, 3, 6}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test::TestEngine t;
+        t.load("S", scene(0, false));
+        t.seconds(2);
+        Input& input = *t->module<Input>();
+        input.setAxis("Vertical", 1);
+        t.seconds(r.throttleSeconds);
+        auto& rb = t.component<Rigidbody>("Car");
+        rb.setDrag(r.drag);
+        input.setAxis("Vertical", r.minSpeed > 0 ? 1.f : 0.f);
+        t.seconds(3);
+        GameObject& car = t.object("Car");
+        for (int i = 0; i < 30; ++i) {
+            Vec3 before = car.transform().position();
+            t.frames(3);  // three frames of 1/60 s: at most a step's difference from 0.05 s of steps
+            Vec3 moved = car.transform().position() - before;
+            float speed = rb.velocity().length();
+            EXPECT_GE(speed, r.minSpeed);
+            EXPECT_LE(speed, r.maxSpeed);
+            EXPECT_LT(std::fabs(rb.velocity().y), 0.01f) << "on flat ground a car neither climbs nor sinks";
+            EXPECT_LT(std::fabs(moved.y), 0.001f);
+            if (r.minSpeed == 0) EXPECT_LT(moved.length(), 0.001f);
+        }
+    }
+}
+
 TEST(RaycastWheels, AtFullLockTheCarDrivesACircleToTheSideItSteers) {
     for (float side : {1.f, -1.f}) {
         SCOPED_TRACE(side > 0 ? "right" : "left");
