@@ -383,6 +383,23 @@ bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
         LineRenderer* lr = o ? o->getComponent<LineRenderer>() : nullptr;
         std::string actual = !o ? "(no object)" : !lr ? "(no LineRenderer)" : std::to_string(lr->positionCount()) + " points";
         check(lr && lr->positionCount() == count, line, "line " + w[2], std::to_string(count) + " points", actual);
+    } else if (what == "vertex") {
+        int index;
+        double x, y, z, d;
+        if (!need(8, "vertex PATH INDEX X Y Z DISTANCE") || !parseInt(w[3], index) || !parseDouble(w[4], x) ||
+            !parseDouble(w[5], y) || !parseDouble(w[6], z) || !parseDouble(w[7], d))
+            return fail(line, "usage: expect vertex PATH INDEX X Y Z DISTANCE");
+        GameObject* o = world.find(w[2]);
+        MeshFilter* mf = o ? o->getComponent<MeshFilter>() : nullptr;
+        std::string actual = !o ? "(no object)" : !mf ? "(no MeshFilter)" : "(no vertex " + w[3] + ")";
+        bool ok = false;
+        if (mf && index >= 0 && static_cast<size_t>(index) < mf->vertices().size()) {
+            // Where the vertex is in the world, as it is drawn: the mesh copy's local point through the object.
+            Vec3 p = o->transform().transformPoint(mf->vertices()[static_cast<size_t>(index)]);
+            ok = Vec3::distance(p, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}) <= d;
+            actual = fmt(p.x) + " " + fmt(p.y) + " " + fmt(p.z);
+        }
+        check(ok, line, "vertex " + w[2] + " " + w[3], "within " + fmt(d) + " of " + w[4] + " " + w[5] + " " + w[6], actual);
     } else if (what == "speed") {
         double v;
         if (!need(4, "speed PATH MAX") || !parseDouble(w[3], v)) return fail(line, "usage: expect speed PATH MAX");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "tests/engine/ScratchDir.h"
 #include "tests/support/TestEngine.h"
 
@@ -243,6 +244,45 @@ TEST_F(SessionRunnerTest, ExpectLogSeesLinesWrittenBeforeTheFirstExpect) {
     t->log().info("written while the scene loaded");
     SessionResult r = run("expect log \"while the scene loaded\"\n");
     EXPECT_EQ(r.passedExpects, 1);
+}
+
+// `expect vertex` reads the object's own mesh copy (what a component moved), placed in the world by the
+// object's position and scale.
+TEST(SessionRunnerVertex, ExpectVertexChecksTheMeshCopyInWorldSpace) {
+    test::TestEngine t;
+    t->content().addMesh("plate", {{"kind", "grid"}, {"cells", 2}, {"size", 2}});
+    t.load("S", R"({"objects": [
+        {"name": "Plate", "position": [10, 1, 0], "scale": [2, 1, 3], "components": [{"type": "MeshFilter", "mesh": "plate"}]},
+        {"name": "Bare"}]})");
+    t.component<MeshFilter>("Plate").vertices()[4].y = 0.5f;  // the middle vertex, moved as the waves move theirs
+    struct Row {
+        const char* line;
+        const char* failure;  // null: the expect passes
+    };
+    const std::vector<Row> rows = {
+        {"expect vertex Plate 0 8 1 -3 0.001", nullptr},
+        {"expect vertex Plate 8 12 1 3 0.001", nullptr},
+        {"expect vertex Plate 4 10 1.5 0 0.001", nullptr},
+        {"expect vertex Plate 4 10 1 0 0.1", "FAILED vertex Plate 4 (line 1): expected within 0.1 of 10 1 0, actual 10 1.5 0"},
+        {"expect vertex Plate 9 0 0 0 100", "actual (no vertex 9)"},
+        {"expect vertex Plate -1 0 0 0 100", "actual (no vertex -1)"},
+        {"expect vertex Bare 0 0 0 0 1", "actual (no MeshFilter)"},
+        {"expect vertex Nowhere 0 0 0 0 1", "actual (no object)"},
+    };
+    std::ostringstream out;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        std::istringstream in(row.line);
+        SessionRunner runner(t.engine(), out);
+        SessionResult r = runner.run(in, "test.play");
+        EXPECT_FALSE(r.scriptError);
+        EXPECT_EQ(r.exitCode(), row.failure ? 1 : 0);
+        if (row.failure) EXPECT_EQ(t.count("expect", row.failure), 1);
+    }
+    std::istringstream bad("expect vertex Plate 0 1 2");
+    SessionRunner runner(t.engine(), out);
+    EXPECT_TRUE(runner.run(bad, "test.play").scriptError);
+    EXPECT_THAT(out.str(), HasSubstr("usage: expect vertex PATH INDEX X Y Z DISTANCE"));
 }
 
 TEST_F(SessionRunnerTest, ScriptErrorsNameTheirLineAndStopTheRun) {
