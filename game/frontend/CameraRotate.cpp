@@ -27,7 +27,7 @@ Quat nlerp(Quat a, Quat b, float t) {
     return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}.normalized();
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
+float clampedLerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
 
 Input& input() {
     Input* in = engine().module<Input>();
@@ -97,7 +97,7 @@ void CameraRotate::onLateUpdate() {
     cam.setRotation(rotation);
     desiredDistance -= in.axis("Mouse ScrollWheel") * kStep * static_cast<float>(zoomSpeed) * std::fabs(desiredDistance);
     desiredDistance = std::max(minDistance, std::min(desiredDistance, maxDistance));
-    currentDistance = lerp(currentDistance, desiredDistance, zoomDampening * kStep);
+    currentDistance = clampedLerp(currentDistance, desiredDistance, zoomDampening * kStep);
     position = targetObject->transform().position() - (rotation * kForward * currentDistance + targetOffset);
     cam.setPosition(position);
 }

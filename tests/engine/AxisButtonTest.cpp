@@ -10,7 +10,7 @@
 namespace pw {
 namespace {
 
-const char* kScene = R"({"objects": [
+const char* kControlsScene = R"({"objects": [
   {"name": "Gas", "components": [
     {"type": "Button", "onPress": [{"target": "./", "component": "AxisButton", "op": "Press"}],
                        "onRelease": [{"target": "./", "component": "AxisButton", "op": "Release"}]},
@@ -24,7 +24,7 @@ TEST(AxisButton, HoldsItsAxisAndKeyWhileHeld) {
     for (const Row& r : {Row{"released", false}, Row{"hidden while held", true}}) {
         SCOPED_TRACE(r.name);
         test::TestEngine t;
-        t.load("S", kScene);
+        t.load("S", kControlsScene);
         Input& input = *t->module<Input>();
         Button& b = t.component<Button>("Gas");
         ASSERT_TRUE(b.press());
@@ -39,7 +39,7 @@ TEST(AxisButton, HoldsItsAxisAndKeyWhileHeld) {
 
 TEST(AxisButton, AReleaseWithoutAPressLeavesOtherInputAlone) {
     test::TestEngine t;
-    t.load("S", kScene);
+    t.load("S", kControlsScene);
     Input& input = *t->module<Input>();
     input.setAxis("Vertical", 1);  // the keyboard holds the throttle
     input.press("Space");

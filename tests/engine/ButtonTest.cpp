@@ -8,7 +8,7 @@
 namespace pw {
 namespace {
 
-const char* kScene = R"({"objects": [
+const char* kButtonScene = R"({"objects": [
   {"name": "Held"},
   {"name": "Clicked", "active": false},
   {"name": "Horn", "components": [{"type": "Button",
@@ -18,7 +18,7 @@ const char* kScene = R"({"objects": [
 
 TEST(Button, PressAndReleaseOfAHeldControl) {
     test::TestEngine t;
-    t.load("S", kScene);
+    t.load("S", kButtonScene);
     Button& horn = t.component<Button>("Horn");
     t.object("Held").setActive(false);
     EXPECT_TRUE(horn.press());
@@ -34,7 +34,7 @@ TEST(Button, PressAndReleaseOfAHeldControl) {
 
 TEST(Button, NotInteractableIgnoresEverything) {
     test::TestEngine t;
-    t.load("S", kScene);
+    t.load("S", kButtonScene);
     Button& horn = t.component<Button>("Horn");
     horn.interactable = false;
     t.object("Held").setActive(false);

@@ -16,7 +16,7 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-std::vector<std::string>& journal() {
+std::vector<std::string>& frameJournal() {
     static std::vector<std::string> j;
     return j;
 }
@@ -56,7 +56,7 @@ public:
 
 private:
     void note(const std::string& what) {
-        journal().push_back(std::to_string(engine().time().frameCount()) + " " + label + " " + what);
+        frameJournal().push_back(std::to_string(engine().time().frameCount()) + " " + label + " " + what);
     }
     Routine waitsFrame() {
         note("waitsFrame begins");
@@ -72,7 +72,7 @@ private:
 PW_COMPONENT(OrderProbe);
 
 TEST(FrameOrderTest, TwoFramesRunEveryStepInTheWrittenOrder) {
-    journal().clear();
+    frameJournal().clear();
     test::ScratchDir data;
     EngineOptions opts;
     opts.dataDir = data.path();
@@ -83,7 +83,7 @@ TEST(FrameOrderTest, TwoFramesRunEveryStepInTheWrittenOrder) {
       {"name": "Second", "components": [{"type": "OrderProbe", "label": "second"},
          {"type": "BoxCollider", "size": [1, 1, 1]}]}]})");
     t->loadScene("Order");
-    EXPECT_TRUE(journal().empty());  // a load waits for the next frame
+    EXPECT_TRUE(frameJournal().empty());  // a load waits for the next frame
 
     t.frames(1);
     const std::vector<std::string> frame1 = {
@@ -98,9 +98,9 @@ TEST(FrameOrderTest, TwoFramesRunEveryStepInTheWrittenOrder) {
         // (6) onLateUpdate
         "1 first onLateUpdate", "1 second onLateUpdate",
     };
-    EXPECT_THAT(journal(), ElementsAreArray(frame1));
+    EXPECT_THAT(frameJournal(), ElementsAreArray(frame1));
 
-    journal().clear();
+    frameJournal().clear();
     t.frames(1);
     const std::vector<std::string> frame2 = {
         // (3) the first 0.02 s step: the pair overlapping since the load enters, both sides told
@@ -114,7 +114,7 @@ TEST(FrameOrderTest, TwoFramesRunEveryStepInTheWrittenOrder) {
         // (7) deferred destruction
         "2 second onDisable", "2 second onDestroy",
     };
-    EXPECT_THAT(journal(), ElementsAreArray(frame2));
+    EXPECT_THAT(frameJournal(), ElementsAreArray(frame2));
 
     // (7) then the store commits what changed in the frame, the value onDestroy wrote included: a second
     // reader of the file sees it before any further frame runs.

@@ -16,7 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string>& journal() {
+std::vector<std::string>& hookJournal() {
     static std::vector<std::string> j;
     return j;
 }
@@ -36,20 +36,20 @@ public:
     void onDestroy() override { note("onDestroy"); }
 
 private:
-    void note(const char* hook) { journal().push_back(label + " " + hook); }
+    void note(const char* hook) { hookJournal().push_back(label + " " + hook); }
 };
 PW_COMPONENT(HookProbe);
 
 // The entries of the journal written by the named probes, in order.
 std::vector<std::string> entriesOf(std::initializer_list<std::string> labels) {
     std::vector<std::string> out;
-    for (const std::string& e : journal())
+    for (const std::string& e : hookJournal())
         for (const std::string& l : labels)
             if (e.rfind(l + " ", 0) == 0) out.push_back(e);
     return out;
 }
 
-const char* kScene = R"({"objects": [
+const char* kLifecycleScene = R"({"objects": [
   {"name": "A", "components": [{"type": "HookProbe", "label": "a1"}, {"type": "HookProbe", "label": "a2"}],
    "children": [{"name": "Child", "components": [{"type": "HookProbe", "label": "child"}]}]},
   {"name": "B", "components": [{"type": "HookProbe", "label": "b"}]},
@@ -61,53 +61,53 @@ const char* kScene = R"({"objects": [
 
 class LifecycleTest : public ::testing::Test {
 protected:
-    void SetUp() override { journal().clear(); }
+    void SetUp() override { hookJournal().clear(); }
     test::TestEngine t;
 };
 
 TEST_F(LifecycleTest, LoadCreatesAndEnablesEachComponentInSceneOrderAndStartsThemBeforeTheirFirstUpdate) {
-    t.load("Hooks", kScene);
+    t.load("Hooks", kLifecycleScene);
     // A component loaded disabled is created (its object is shown) but not enabled; nothing under Off wakes.
-    EXPECT_THAT(journal(), ElementsAre("a1 onCreate", "a1 onEnable", "a2 onCreate", "a2 onEnable", "child onCreate",
+    EXPECT_THAT(hookJournal(), ElementsAre("a1 onCreate", "a1 onEnable", "a2 onCreate", "a2 onEnable", "child onCreate",
                                        "child onEnable", "b onCreate", "b onEnable", "disabled onCreate"));
-    journal().clear();
+    hookJournal().clear();
     t.frames(2);
-    EXPECT_THAT(journal(), ElementsAre("a1 onStart", "a2 onStart", "child onStart", "b onStart",  //
+    EXPECT_THAT(hookJournal(), ElementsAre("a1 onStart", "a2 onStart", "child onStart", "b onStart",  //
                                        "a1 onUpdate", "a2 onUpdate", "child onUpdate", "b onUpdate",  //
                                        "a1 onUpdate", "a2 onUpdate", "child onUpdate", "b onUpdate"));
 }
 
 TEST_F(LifecycleTest, ObjectLoadedInactiveIsCreatedAndEnabledOnlyWhenFirstActivated) {
-    t.load("Hooks", kScene);
+    t.load("Hooks", kLifecycleScene);
     t.frames(3);
     EXPECT_THAT(entriesOf({"off", "inner", "asleep"}), IsEmpty());
 
-    journal().clear();
+    hookJournal().clear();
     t.object("Off").setActive(true);
     // At once, parent first; a child that is inactive itself stays asleep.
-    EXPECT_THAT(journal(), ElementsAre("off onCreate", "off onEnable", "inner onCreate", "inner onEnable"));
-    journal().clear();
+    EXPECT_THAT(hookJournal(), ElementsAre("off onCreate", "off onEnable", "inner onCreate", "inner onEnable"));
+    hookJournal().clear();
     t.frames(1);
     EXPECT_THAT(entriesOf({"off", "inner"}), ElementsAre("off onStart", "inner onStart", "off onUpdate", "inner onUpdate"));
     // Every onStart of the frame comes before its first onUpdate.
-    EXPECT_EQ(journal().front(), "off onStart");
+    EXPECT_EQ(hookJournal().front(), "off onStart");
 
-    journal().clear();
+    hookJournal().clear();
     t.object("Off").setActive(false);
-    EXPECT_THAT(journal(), ElementsAre("off onDisable", "inner onDisable"));
-    journal().clear();
+    EXPECT_THAT(hookJournal(), ElementsAre("off onDisable", "inner onDisable"));
+    hookJournal().clear();
     t.object("Off").setActive(true);
     t.frames(1);
     // Created and started once only: a second activation only enables.
     EXPECT_THAT(entriesOf({"off", "inner"}), ElementsAre("off onEnable", "inner onEnable", "off onUpdate", "inner onUpdate"));
 
-    journal().clear();
+    hookJournal().clear();
     t.object("Off/Asleep").setActive(true);
-    EXPECT_THAT(journal(), ElementsAre("asleep onCreate", "asleep onEnable"));
+    EXPECT_THAT(hookJournal(), ElementsAre("asleep onCreate", "asleep onEnable"));
 }
 
 TEST_F(LifecycleTest, ActivatingAChildUnderAnInactiveParentWakesNothing) {
-    t.load("Hooks", kScene);
+    t.load("Hooks", kLifecycleScene);
     t.object("Off/Asleep").setActive(true);
     t.frames(1);
     EXPECT_THAT(entriesOf({"asleep"}), IsEmpty());
@@ -116,15 +116,15 @@ TEST_F(LifecycleTest, ActivatingAChildUnderAnInactiveParentWakesNothing) {
 }
 
 TEST_F(LifecycleTest, ComponentEnabledLaterStartsBeforeItsFirstUpdateAndDisabledOneStopsUpdating) {
-    t.load("Hooks", kScene);
+    t.load("Hooks", kLifecycleScene);
     t.frames(1);
-    journal().clear();
+    hookJournal().clear();
     auto& late = t.component<HookProbe>("D");
     late.setEnabled(true);
     t.frames(1);
     EXPECT_THAT(entriesOf({"disabled"}), ElementsAre("disabled onEnable", "disabled onStart", "disabled onUpdate"));
 
-    journal().clear();
+    hookJournal().clear();
     t.component<HookProbe>("B").setEnabled(false);
     t.frames(2);
     EXPECT_THAT(entriesOf({"b"}), ElementsAre("b onDisable"));
@@ -143,7 +143,7 @@ TEST_F(LifecycleTest, DestroyedObjectReadsAsDestroyingUntilTheFrameEndsAndEmptyA
     auto& holder = t.component<HookProbe>("Holder");
     ASSERT_TRUE(holder.buddy);
 
-    journal().clear();
+    hookJournal().clear();
     t->world().destroy(*doomed);
     // Until the end of the frame the object is still there, marked, and its hooks have not run.
     ASSERT_TRUE(doomed && part && probe);
@@ -173,29 +173,29 @@ TEST_F(LifecycleTest, DestroyedObjectReadsAsDestroyingUntilTheFrameEndsAndEmptyA
 }
 
 TEST_F(LifecycleTest, DestroyingOneComponentLeavesItsObjectAndTheOtherComponents) {
-    t.load("Hooks", kScene);
+    t.load("Hooks", kLifecycleScene);
     t.frames(1);
     auto comps = t.object("A").getComponents<HookProbe>();
     ASSERT_EQ(comps.size(), 2u);
     Ref<HookProbe> first = comps[0], second = comps[1];
-    journal().clear();
+    hookJournal().clear();
     t->world().destroy(*first);
     t.frames(1);
     EXPECT_THAT(entriesOf({"a1"}), ElementsAre("a1 onUpdate", "a1 onDisable", "a1 onDestroy"));
     EXPECT_FALSE(first);
     ASSERT_TRUE(second);
     EXPECT_EQ(t.object("A").components().size(), 1u);
-    journal().clear();
+    hookJournal().clear();
     t.frames(1);
     EXPECT_THAT(entriesOf({"a1", "a2"}), ElementsAre("a2 onUpdate"));
 }
 
 TEST_F(LifecycleTest, SceneLoadReplacesEverythingButSurvivors) {
-    t.load("Hooks", kScene);
+    t.load("Hooks", kLifecycleScene);
     t.frames(1);
     t->world().markSurvivesLoads(t.object("B"));
     Ref<HookProbe> b = t.object("B").getComponent<HookProbe>();
-    journal().clear();
+    hookJournal().clear();
     t.add("Next", R"({"objects": [{"name": "Fresh", "components": [{"type": "HookProbe", "label": "fresh"}]}]})");
     t->loadScene("Next");
     t.frames(1);
@@ -249,7 +249,7 @@ class BlinkedInThePass : public ::testing::TestWithParam<BlinkCase> {};
 // Live when the pass began and live when its turn comes: updated that frame, once.
 TEST_P(BlinkedInThePass, UpdatesWhenLiveAtItsTurn) {
     const BlinkCase& c = GetParam();
-    journal().clear();
+    hookJournal().clear();
     test::TestEngine t;
     const std::string target = R"({"name": "T", "components": [{"type": "HookProbe", "label": "t"}]})";
     const std::string blinker = std::string(R"({"name": "B", "components": [{"type": "Blinker", "buddy": "T", "byComponent": )") +
@@ -257,9 +257,9 @@ TEST_P(BlinkedInThePass, UpdatesWhenLiveAtItsTurn) {
                                 "}]}";
     t.load("s", "{\"objects\": [" + (c.targetFirst ? target + "," + blinker : blinker + "," + target) + "]}");
     t.frames(1);  // both started
-    journal().clear();
+    hookJournal().clear();
     t.frames(3);
-    EXPECT_EQ(std::count(journal().begin(), journal().end(), "t onUpdate"), c.updatesInThreeFrames);
+    EXPECT_EQ(std::count(hookJournal().begin(), hookJournal().end(), "t onUpdate"), c.updatesInThreeFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(

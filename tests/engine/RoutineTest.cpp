@@ -71,7 +71,7 @@ public:
 };
 PW_COMPONENT(Waiter);
 
-const char* kScene = R"({"objects": [
+const char* kRoutineScene = R"({"objects": [
   {"name": "Parent", "children": [{"name": "Own", "components": [{"type": "Waiter"}]}]},
   {"name": "Other", "components": [{"type": "Waiter"}]}
 ]})";
@@ -81,7 +81,7 @@ protected:
     void SetUp() override {
         marks().clear();
         t->time().setTimeScale(1);
-        t.load("Routines", kScene);
+        t.load("Routines", kRoutineScene);
         frameBase() = t->time().frameCount();
         t.frames(1);
     }

@@ -98,7 +98,7 @@ PW_COMPONENT(FieldProbe);
 bool near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
 bool near(Vec3 a, Vec3 b) { return near(a.x, b.x) && near(a.y, b.y) && near(a.z, b.z); }
 
-void write(const std::filesystem::path& file, const std::string& text) {
+void writeFile(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << text;
 }
@@ -109,14 +109,14 @@ protected:
     SceneLoaderTest() : t(options()) {}
 
     EngineOptions options() {
-        write(dir / "build.json", R"({"scenes": [], "app": {"identifier": "com.parkway.loader"}})");
-        write(dir / "assets.json", R"({"clips": {"horn": 1.5},
+        writeFile(dir / "build.json", R"({"scenes": [], "app": {"identifier": "com.parkway.loader"}})");
+        writeFile(dir / "assets.json", R"({"clips": {"horn": 1.5},
             "pictures": {"logo": [64, 32]},
             "meshes": {"ground": {"kind": "grid", "cells": 2, "size": 4}, "cube": {"kind": "box"}}})");
-        write(dir / "prefabs" / "crate.json", R"({"name": "Crate", "tag": "Prop",
+        writeFile(dir / "prefabs" / "crate.json", R"({"name": "Crate", "tag": "Prop",
             "components": [{"type": "FieldProbe", "count": 1, "title": "crate", "target": "./Lid"}],
             "children": [{"name": "Lid", "components": [{"type": "FieldProbe", "count": 2}]}]})");
-        write(dir / "prefabs" / "stack.json", R"({"name": "Stack",
+        writeFile(dir / "prefabs" / "stack.json", R"({"name": "Stack",
             "children": [{"prefab": "crate", "name": "Bottom"}, {"prefab": "crate", "name": "Top", "position": [0, 1, 0]}]})");
         EngineOptions o;
         o.content = dir.path();

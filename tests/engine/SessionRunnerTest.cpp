@@ -50,7 +50,7 @@ TEST(SessionScriptWords, QuotesCommentsAndWhitespace) {
     EXPECT_FALSE(ok);
 }
 
-const char* kScene = R"({"objects": [{"name": "Canvas",
+const char* kRunnerScene = R"({"objects": [{"name": "Canvas",
   "components": [{"type": "DebugActions", "message": "alpha", "prefKey": "Visited"}],
   "children": [
     {"name": "Title", "components": [{"type": "Text", "text": "Hello"}]},
@@ -63,7 +63,7 @@ const char* kScene = R"({"objects": [{"name": "Canvas",
 class SessionRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        t.load("Menu", kScene);
+        t.load("Menu", kRunnerScene);
         t.frames(1);
     }
     SessionResult run(const std::string& script) {
@@ -326,14 +326,14 @@ TEST_F(SessionRunnerTest, ScriptErrorsNameTheirLineAndStopTheRun) {
 
 // ---- the executable -----------------------------------------------------------------------------------
 
-struct ProcessRun {
+struct RunnerProcess {
     int exitCode = -1;
     std::string output;
 };
 
-ProcessRun runParkway(const std::string& args) {
+RunnerProcess runParkway(const std::string& args) {
     std::string cmd = std::string("'") + PW_PARKWAY_EXE + "' " + args + " 2>&1";
-    ProcessRun r;
+    RunnerProcess r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -346,7 +346,7 @@ ProcessRun runParkway(const std::string& args) {
 class ParkwayExecutableTest : public ::testing::Test {
 protected:
     // Runs a script against the two-scene test content with this test's own data folder.
-    ProcessRun session(const std::string& script, const std::string& extra = "--fresh-data") {
+    RunnerProcess session(const std::string& script, const std::string& extra = "--fresh-data") {
         std::ofstream(scratch / "s.play") << script;
         return runParkway("--headless --script '" + (scratch / "s.play").string() + "' --content '" + PW_SOURCE_DIR +
                           "/tests/content/two_scenes' --data-dir '" + (scratch / "data").string() + "' " + extra);
@@ -355,26 +355,26 @@ protected:
 };
 
 TEST_F(ParkwayExecutableTest, ExitCodeIsZeroOneOrTwo) {
-    ProcessRun pass = session("expect scene First\n");
+    RunnerProcess pass = session("expect scene First\n");
     EXPECT_EQ(pass.exitCode, 0) << pass.output;
     EXPECT_THAT(pass.output, HasSubstr("1 passed, 0 failed"));
 
-    ProcessRun fail = session("expect scene First\nexpect text Canvas/Title \"Nope\"\n");
+    RunnerProcess fail = session("expect scene First\nexpect text Canvas/Title \"Nope\"\n");
     EXPECT_EQ(fail.exitCode, 1) << fail.output;
     EXPECT_THAT(fail.output,
                 HasSubstr(R"(expect: FAILED text Canvas/Title (line 2): expected "Nope", actual "First scene")"));
     EXPECT_THAT(fail.output, HasSubstr("1 passed, 1 failed"));
 
-    ProcessRun error = session("frames 1\nteleport Canvas\n");
+    RunnerProcess error = session("frames 1\nteleport Canvas\n");
     EXPECT_EQ(error.exitCode, 2) << error.output;
     EXPECT_THAT(error.output, HasSubstr("s.play:2: error: unknown command \"teleport\""));
 
-    ProcessRun badArgument = runParkway("--headless --script");
+    RunnerProcess badArgument = runParkway("--headless --script");
     EXPECT_EQ(badArgument.exitCode, 2);
 }
 
 TEST_F(ParkwayExecutableTest, TraceLinesAreStampedWithFrameTimeAndKind) {
-    ProcessRun r = session("wait 0.5\nclick Canvas/Go\nframes 1\n");
+    RunnerProcess r = session("wait 0.5\nclick Canvas/Go\nframes 1\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::istringstream lines(r.output);
     std::string line;
@@ -391,17 +391,17 @@ TEST_F(ParkwayExecutableTest, TraceLinesAreStampedWithFrameTimeAndKind) {
 }
 
 TEST_F(ParkwayExecutableTest, StartSceneAndDataFolderOptions) {
-    ProcessRun start = session("expect scene Second\nexpect text Canvas/Title \"Second scene\"\n", "--fresh-data --start Second");
+    RunnerProcess start = session("expect scene Second\nexpect text Canvas/Title \"Second scene\"\n", "--fresh-data --start Second");
     EXPECT_EQ(start.exitCode, 0) << start.output;
 
     // The store lives in the data folder: kept from run to run, emptied by --fresh-data.
     ASSERT_EQ(session("pref set Coins 12\nframes 1\n").exitCode, 0);
-    ProcessRun kept = session("expect pref Coins 12\n", "");
+    RunnerProcess kept = session("expect pref Coins 12\n", "");
     EXPECT_EQ(kept.exitCode, 0) << kept.output;
-    ProcessRun fresh = session("expect pref Coins 0\n", "--fresh-data");
+    RunnerProcess fresh = session("expect pref Coins 0\n", "--fresh-data");
     EXPECT_EQ(fresh.exitCode, 0) << fresh.output;
 
-    ProcessRun unknown = session("frames 1\n", "--start Nowhere");
+    RunnerProcess unknown = session("frames 1\n", "--start Nowhere");
     EXPECT_NE(unknown.exitCode, 0);
 }
 

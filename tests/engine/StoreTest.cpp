@@ -32,7 +32,7 @@ namespace {
 
 using test::ScratchDir;
 
-struct Logged {
+struct StoreLog {
     Trace trace;
     Log log{trace};
 
@@ -50,7 +50,7 @@ class StoreTest : public ::testing::Test {
 protected:
     ScratchDir dir;
     std::filesystem::path file = dir / "data/prefs.db";
-    Logged out;
+    StoreLog out;
 };
 
 std::string readBytes(const std::filesystem::path& p) {
@@ -346,7 +346,7 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndANewStoreStartsInItsPlace) {
         SCOPED_TRACE(c.name);
         const std::string before = readBytes(c.path);
         const std::filesystem::path aside = c.path.string() + ".damaged1";
-        Logged logged;
+        StoreLog logged;
         {
             Store store(logged.log);
             store.open(c.path);
@@ -372,7 +372,7 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndANewStoreStartsInItsPlace) {
     // A second damaged file goes beside the first, which stays as it was.
     const std::string first = readBytes(text.string() + ".damaged1");
     std::ofstream(text) << "damaged again";
-    Logged logged;
+    StoreLog logged;
     Store store(logged.log);
     store.open(text);
     EXPECT_TRUE(store.persistent());
@@ -410,7 +410,7 @@ TEST_F(StoreTest, AnUnwritableLocationIsReportedAndPlayGoesOnInMemory) {
     std::ofstream(dir / "occupied") << "x";
     {
         const auto blocked = dir / "occupied/data/prefs.db";
-        Logged logged;
+        StoreLog logged;
         Store store(logged.log);
         store.open(blocked);
         EXPECT_FALSE(store.persistent());
@@ -441,7 +441,7 @@ TEST_F(StoreTest, AnUnwritableLocationIsReportedAndPlayGoesOnInMemory) {
         SCOPED_TRACE(name);
         const auto path = readOnly / name;
         const std::string report = runUnprivileged([&] {
-            Logged logged;
+            StoreLog logged;
             Store store(logged.log);
             store.open(path);
             store.setInt("Coin", 11);
@@ -461,7 +461,7 @@ TEST_F(StoreTest, AnUnwritableLocationIsReportedAndPlayGoesOnInMemory) {
 
 TEST_F(StoreTest, ADirectoryWhereTheFileShouldBeIsReportedAndLeftAlone) {
     std::filesystem::create_directories(file / "inside");
-    Logged logged;
+    StoreLog logged;
     Store store(logged.log);
     store.open(file);
     EXPECT_FALSE(store.persistent());
@@ -515,7 +515,7 @@ TEST_F(StoreTest, OpeningWaitsForAnotherProgramsLockUpToTheBusyTimeout) {
         close(fds[0]);
         ASSERT_EQ(held, 'y');
 
-        Logged logged;
+        StoreLog logged;
         {
             Store store(logged.log);
             store.setBusyTimeout(std::chrono::milliseconds(c.timeoutMs));
@@ -583,7 +583,7 @@ TEST_F(StoreTest, AFullDiskKeepsWhatWasSavedAndSavesOnceThereIsRoomAgain) {
     SmallDisk disk(dir / "small");
     if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << disk.why() << "); skipped";
     const auto onDisk = dir / "small/prefs.db";
-    Logged logged;
+    StoreLog logged;
     {
         Store store(logged.log);
         store.open(onDisk);
@@ -602,7 +602,7 @@ TEST_F(StoreTest, AFullDiskKeepsWhatWasSavedAndSavesOnceThereIsRoomAgain) {
         EXPECT_NE(errors[0].find("full"), std::string::npos) << errors[0];
 
         // A new store cannot start on the full disk: a warning, play in memory.
-        Logged second;
+        StoreLog second;
         Store other(second.log);
         other.open(dir / "small/other.db");
         EXPECT_FALSE(other.persistent());
@@ -667,7 +667,7 @@ TEST_F(StoreTest, AKilledProcessKeepsWhatItsLastFrameCommitted) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         close(fds[0]);
-        Logged logged;
+        StoreLog logged;
         Store store(logged.log);
         store.open(file);
         store.setInt("Coin", 1234);
@@ -712,7 +712,7 @@ TEST_F(StoreTest, ASigkillStormLosesNoCommitAndTearsNoTransaction) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(fds[0]);
-            Logged logged;
+            StoreLog logged;
             Store store(logged.log);
             store.open(file);
             if (!store.persistent() || !logged.warnings().empty()) _exit(3);
@@ -739,7 +739,7 @@ TEST_F(StoreTest, ASigkillStormLosesNoCommitAndTearsNoTransaction) {
         ASSERT_GT(reported, lastReported) << "the child started from an older frame than the last one reported";
         lastReported = reported;
 
-        Logged logged;
+        StoreLog logged;
         Store store(logged.log);
         store.open(file);
         ASSERT_TRUE(store.persistent());

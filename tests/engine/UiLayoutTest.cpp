@@ -10,7 +10,7 @@
 namespace pw {
 namespace {
 
-const char* kScene = R"({"objects": [
+const char* kLayoutScene = R"({"objects": [
   {"name": "World", "position": [1, 2, 3]},
   {"name": "Canvas", "children": [
     {"name": "Panel", "rect": [100, 50, 400, 300], "components": [{"type": "Image"}], "children": [
@@ -40,7 +40,7 @@ TEST(UiLayout, RectsAreRelativeToTheParentAndScaledToTheScreen) {
         {1280, 1000, "Canvas/Panel", {100, 140 + 50, 400, 300}},
     };
     test::TestEngine t;
-    t.load("S", kScene);
+    t.load("S", kLayoutScene);
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.path) + " at " + std::to_string(r.width) + "x" + std::to_string(r.height));
         UiLayout layout;
@@ -56,7 +56,7 @@ TEST(UiLayout, RectsAreRelativeToTheParentAndScaledToTheScreen) {
 
 TEST(UiLayout, ObjectsWithoutARectFillTheirParentOrStackInRows) {
     test::TestEngine t;
-    t.load("S", kScene);
+    t.load("S", kLayoutScene);
     UiLayout layout;
     layout.compute(t->world(), 1280, 720);
     const Rect* loose = layout.rectOf(t.object("Canvas/Loose"));
@@ -88,7 +88,7 @@ TEST(UiLayout, AClickReachesTheTopmostButtonThatCanTakeIt) {
         {50, 20, nullptr},               // nothing there
     };
     test::TestEngine t;
-    t.load("S", kScene);
+    t.load("S", kLayoutScene);
     UiLayout layout;
     layout.compute(t->world(), 1280, 720);
     for (const Row& r : rows) {

@@ -11,7 +11,7 @@ namespace {
 using test::adverts;
 
 // The layer with its loading screen as a child, as the menu scene carries them.
-const char* kScene = R"({"objects": [
+const char* kLoadingScene = R"({"objects": [
   {"name": "Ads", "components": [{"type": "AdvertisingLayer", "loadingScreen": "Ads/Screen"}],
    "children": [{"name": "Screen", "active": false,
                  "components": [{"type": "LoadingAds", "handler": "Ads"}]}]}]})";
@@ -29,7 +29,7 @@ protected:
 TEST_P(LoadingAdsTest, ShowsTheInterstitialThenHidesAroundTheCallback) {
     const bool isTimeScaled = GetParam();
     test::TestEngine t;
-    t.load("S", kScene);
+    t.load("S", kLoadingScene);
     GameObject& screen = t.object("Ads/Screen");
     auto seen = std::make_shared<NotifySeen>();
     t.component<AdvertisingLayer>("Ads").showInterstitialBehindLoadingScreen(
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(IsTimeScaled, LoadingAdsTest, ::testing::Bool());
 
 TEST_F(LoadingAdsTest, TheCallbackIsKeptForTheNextShowing) {
     test::TestEngine t;
-    t.load("S", kScene);
+    t.load("S", kLoadingScene);
     int calls = 0;
     t.component<AdvertisingLayer>("Ads").showInterstitialBehindLoadingScreen([&calls] { ++calls; }, true);
     t.seconds(0.5);

@@ -8,7 +8,7 @@
 namespace pw {
 namespace {
 
-std::string menuScene(bool withLayer, const std::string& more = "") {
+std::string mainMenuScene(bool withLayer, const std::string& more = "") {
     return std::string(R"({"objects": [)") + (withLayer ? test::advertisingLayerObject(2) + "," : "") + more + R"(
       {"name": "Canvas", "components": [{"type": "MainScript", "Loading": "Canvas/Loading",
           "RewardPanel": "Canvas/RewardPanel", "MainMenu": "Canvas/Menu"}],
@@ -28,7 +28,7 @@ class MenuStart : public ::testing::TestWithParam<PanelCase> {};
 TEST_P(MenuStart, OpensOnTheRewardWindowOnlyWhenARewardWaits) {
     test::TestEngine t;
     if (GetParam().rewardPanel >= 0) t->store().setInt("RewardPanel", GetParam().rewardPanel);
-    t.load("Menu", menuScene(false));
+    t.load("Menu", mainMenuScene(false));
     t.frames(1);
     EXPECT_EQ(t.object("Canvas/RewardPanel").activeSelf(), GetParam().rewardShown);
     EXPECT_EQ(t.object("Canvas/Menu").activeSelf(), !GetParam().rewardShown);
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(RewardPanelKey, MenuStart,
 TEST(MainScript, TheVideoPaysFiveHundredPerEarnedRewardAndNothingWhenClosedEarly) {
     test::TestEngine t;
     t->store().setInt("Coin", 30);
-    t.load("Menu", menuScene(true));
+    t.load("Menu", mainMenuScene(true));
     t.frames(1);
     menu(t).WatchVideo();
     t.seconds(1.9);
@@ -74,7 +74,7 @@ TEST(MainScript, AnEarnedVideoPaysAfterTheMenuIsGone) {
         SCOPED_TRACE(r.earned ? "earned" : "skipped");
         test::TestEngine t;
         t->store().setInt("Coin", 30);
-        t.load("Menu", menuScene(true));
+        t.load("Menu", mainMenuScene(true));
         t.frames(1);
         test::adverts(t).setNextRewardEarned(r.earned);
         menu(t).WatchVideo();
@@ -90,7 +90,7 @@ TEST(MainScript, AnEarnedVideoPaysAfterTheMenuIsGone) {
 
 TEST(MainScript, WithoutLayerOrSoundManagerTheButtonsAreSilent) {
     test::TestEngine t;
-    t.load("Menu", menuScene(false));
+    t.load("Menu", mainMenuScene(false));
     t.frames(1);
     menu(t).WatchVideo();
     menu(t).ButtonSound();
@@ -107,7 +107,7 @@ TEST(MainScript, WithoutLayerOrSoundManagerTheButtonsAreSilent) {
 
 TEST(MainScript, ButtonSoundClicksThroughTheLoadedSoundManager) {
     test::TestEngine t;
-    t.load("Menu", menuScene(false, R"({"name": "Sound", "components": [{"type": "AudioSource", "playOnAwake": false},
+    t.load("Menu", mainMenuScene(false, R"({"name": "Sound", "components": [{"type": "AudioSource", "playOnAwake": false},
         {"type": "SoundManager", "buttonMainSound": "click", "soundSource": "Sound",
          "mainMenuSound": "Sound/Menu", "gamePlaySound": "Sound/Game"}],
        "children": [{"name": "Menu", "components": [{"type": "AudioSource", "playOnAwake": false}]},
@@ -122,7 +122,7 @@ TEST(MainScript, StoreLinksComeFromTheBuildSettings) {
     EngineOptions opts;
     opts.content = std::string(PW_SOURCE_DIR) + "/content";
     test::TestEngine t(opts);
-    t.load("Menu", menuScene(false));
+    t.load("Menu", mainMenuScene(false));
     menu(t).RateUs();
     menu(t).MoreGame();
     const auto& app = t->content().app();

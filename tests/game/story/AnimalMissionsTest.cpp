@@ -249,7 +249,7 @@ TEST(Sheep, EveryCamelEntryReplaysTheReactionAndOtherTagsNothing) {
 namespace pw {
 namespace {
 
-class Collect final : public Validator {
+class CollectProblems final : public Validator {
 public:
     std::string all;
     void warning(const std::string& text) override { all += text + "\n"; }
@@ -275,7 +275,7 @@ TEST(HeliCopterControlValidation, NamesADropOffWithAnotherTagAndAJoinCubeWithout
         t.load("S", scene);
         t.object("Drop1").setTag(r.dropTag);
         auto& heli = t.component<HeliCopterControl>("Helicopter");
-        Collect v;
+        CollectProblems v;
         heli.typeInfo().validate(heli, v);
         for (const std::string& s : r.said) {
             EXPECT_NE(v.all.find(s), std::string::npos) << v.all;
