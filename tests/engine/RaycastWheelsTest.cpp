@@ -94,7 +94,9 @@ TEST(RaycastWheels, TheCarReportsTheSpeedItMovesAt) {
             EXPECT_LE(speed, r.maxSpeed);
             EXPECT_LT(std::fabs(rb.velocity().y), 0.01f) << "on flat ground a car neither climbs nor sinks";
             EXPECT_LT(std::fabs(moved.y), 0.001f);
-            if (r.minSpeed == 0) EXPECT_LT(moved.length(), 0.001f);
+            if (r.minSpeed == 0) {
+                EXPECT_LT(moved.length(), 0.001f);
+            }
         }
     }
 }

@@ -277,7 +277,9 @@ TEST(SessionRunnerVertex, ExpectVertexChecksTheMeshCopyInWorldSpace) {
         SessionResult r = runner.run(in, "test.play");
         EXPECT_FALSE(r.scriptError);
         EXPECT_EQ(r.exitCode(), row.failure ? 1 : 0);
-        if (row.failure) EXPECT_EQ(t.count("expect", row.failure), 1);
+        if (row.failure) {
+            EXPECT_EQ(t.count("expect", row.failure), 1);
+        }
     }
     std::istringstream bad("expect vertex Plate 0 1 2");
     SessionRunner runner(t.engine(), out);
