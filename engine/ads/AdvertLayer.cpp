@@ -1,10 +1,13 @@
 #include "engine/ads/AdvertLayer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
+#include "engine/log/Trace.h"
 
 namespace pw {
 
 PW_ENGINE_MODULE(AdvertLayer, 50);
+
+AdvertLayer::AdvertLayer() : trace_(service<Trace>()) {}
 
 const char* adPositionName(AdPosition p) {
     switch (p) {
@@ -31,7 +34,7 @@ std::string AdvertLayer::bannerState() const {
     return "[banners:" + (s.empty() ? std::string(" none") : s) + "]";
 }
 
-void AdvertLayer::trace(const std::string& request) { engine_.trace().write("advert", request + " " + bannerState()); }
+void AdvertLayer::trace(const std::string& request) { trace_.write("advert", request + " " + bannerState()); }
 
 void AdvertLayer::loadInterstitial() {
     trace(interstitialLoaded_ ? "load interstitial (already loaded)" : "load interstitial");

@@ -11,7 +11,7 @@
 
 namespace pw {
 
-class Engine;
+class Trace;
 
 // Screen corners and edges a banner can be placed at.
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
@@ -22,7 +22,7 @@ enum class RewardedFormat { Video, Interstitial };
 
 class AdvertLayer final : public EngineModule {
 public:
-    explicit AdvertLayer(Engine& e) : engine_(e) {}
+    AdvertLayer();
 
     // How the next rewarded advert ends: earned (true) or skipped; set by a session's `advert` command.
     void setNextRewardEarned(bool earned) { nextEarned_ = earned; }
@@ -53,12 +53,10 @@ public:
     // "[banners: small1 small2 medium]", "[banners: none]".
     std::string bannerState() const;
 
-    Engine& engine() const { return engine_; }
-
 private:
     void trace(const std::string& request);
 
-    Engine& engine_;
+    Trace& trace_;
     bool nextEarned_ = true;
     bool interstitialLoaded_ = false;
     bool small1_ = false, small2_ = false, medium_ = false;

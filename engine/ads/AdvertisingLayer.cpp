@@ -1,8 +1,10 @@
 #include "engine/ads/AdvertisingLayer.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Guard.h"
+#include "engine/core/Services.h"
+#include "engine/log/Log.h"
 #include "engine/scene/Describe.h"
+#include "engine/time/Time.h"
 
 namespace pw {
 
@@ -16,7 +18,7 @@ AdvertDiagnostics& advertDiagnostics() {
 }
 
 AdvertLayer& AdvertisingLayer::layer() const {
-    auto* l = engine().module<AdvertLayer>();
+    auto* l = findService<AdvertLayer>();
     if (!l) throw EngineError("the advert module is not part of this engine");
     return *l;
 }
@@ -24,7 +26,7 @@ AdvertLayer& AdvertisingLayer::layer() const {
 void AdvertisingLayer::debugLog(const std::string& text) const {
     auto& d = advertDiagnostics();
     if (d.log) d.log(text);
-    else if (!disableDebugLogs) engine().log().info(text);
+    else if (!disableDebugLogs) service<Log>().info(text);
 }
 
 void AdvertisingLayer::validate(Validator& v) const {
@@ -58,7 +60,7 @@ void AdvertisingLayer::onCreate() {
 
 void AdvertisingLayer::onUpdate() {
     if (pending_.empty()) return;
-    const Ticks dt = engine().time().frameDelta();
+    const Ticks dt = service<Time>().frameDelta();
     // Callbacks may request another rewarded advert, so finish the due ones from a copy.
     std::vector<PendingReward> due;
     for (auto it = pending_.begin(); it != pending_.end();) {

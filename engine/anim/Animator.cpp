@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
+#include "engine/log/Trace.h"
 #include "engine/scene/Describe.h"
 
 namespace pw {
@@ -14,20 +15,20 @@ PW_COMPONENT(MeshFilter);
 
 void Animator::setTrigger(const std::string& name) {
     triggers_.push_back(name);
-    engine().trace().write("anim", "trigger " + name + " on " + gameObject().path());
+    service<Trace>().write("anim", "trigger " + name + " on " + gameObject().path());
 }
 
 void Animator::setBool(const std::string& name, bool value) {
-    engine().trace().write("anim", "bool " + name + " = " + (value ? "true" : "false") + " on " + gameObject().path());
+    service<Trace>().write("anim", "bool " + name + " = " + (value ? "true" : "false") + " on " + gameObject().path());
 }
 
 void Animator::setFloat(const std::string& name, float value) {
-    engine().trace().write("anim", "float " + name + " = " + std::to_string(value) + " on " + gameObject().path());
+    service<Trace>().write("anim", "float " + name + " = " + std::to_string(value) + " on " + gameObject().path());
 }
 
 void ParticleSystem::play() {
     playing_ = true;
-    engine().trace().write("anim", "particles on " + gameObject().path());
+    service<Trace>().write("anim", "particles on " + gameObject().path());
 }
 
 void MeshFilter::onCreate() {

@@ -1,7 +1,9 @@
 #include "engine/audio/AudioSource.h"
 
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Services.h"
 #include "engine/scene/Describe.h"
+#include "engine/time/Time.h"
 
 namespace pw {
 
@@ -14,18 +16,18 @@ void AudioSource::onEnable() {
 void AudioSource::play() {
     if (!clip) return;
     playing_ = true;
-    startedAt_ = engine().time().unscaledTime();
-    engine().audio().started(clip->name, gameObject().path(), false);
+    startedAt_ = service<Time>().unscaledTime();
+    service<Audio>().started(clip->name, gameObject().path(), false);
 }
 
 void AudioSource::playOneShot(const AudioClip* c) {
     if (!c) return;
-    engine().audio().started(c->name, gameObject().path(), true);
+    service<Audio>().started(c->name, gameObject().path(), true);
 }
 
 bool AudioSource::isPlaying() const {
     if (!playing_ || !clip) return false;
-    return loop || engine().time().unscaledTime() - startedAt_ < clip->length;
+    return loop || service<Time>().unscaledTime() - startedAt_ < clip->length;
 }
 
 }  // namespace pw

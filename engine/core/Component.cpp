@@ -2,7 +2,6 @@
 
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
-#include "engine/time/Scheduler.h"
 
 namespace pw {
 
@@ -15,22 +14,22 @@ std::string Component::describeSelf() const { return object_->path() + ":" + typ
 void Component::setEnabled(bool on) { object_->world().setEnabled(*this, on); }
 
 void Component::start(Routine routine, const char* name) {
-    object_->world().scheduler().startRoutine(*this, std::move(routine), name);
+    object_->world().routines().startRoutine(*this, std::move(routine), name);
 }
 
 void Component::invoke(const std::string& op, double secs) {
-    object_->world().scheduler().invoke(*this, op, secondsToTicks(secs), 0);
+    object_->world().routines().invoke(*this, op, secondsToTicks(secs), 0);
 }
 
 void Component::invokeRepeating(const std::string& op, double first, double interval) {
     // A repeat interval of zero would run forever within one frame; treat it as once a frame at most.
     Ticks every = std::max<Ticks>(1, secondsToTicks(interval));
-    object_->world().scheduler().invoke(*this, op, secondsToTicks(first), every);
+    object_->world().routines().invoke(*this, op, secondsToTicks(first), every);
 }
 
-void Component::cancelInvoke() { object_->world().scheduler().cancelInvoke(*this, nullptr); }
-void Component::cancelInvoke(const std::string& op) { object_->world().scheduler().cancelInvoke(*this, &op); }
-bool Component::isInvoking(const std::string& op) const { return object_->world().scheduler().isInvoking(*this, op); }
+void Component::cancelInvoke() { object_->world().routines().cancelInvoke(*this, nullptr); }
+void Component::cancelInvoke(const std::string& op) { object_->world().routines().cancelInvoke(*this, &op); }
+bool Component::isInvoking(const std::string& op) const { return object_->world().routines().isInvoking(*this, op); }
 
 Registry& Registry::get() {
     static Registry r;

@@ -11,21 +11,10 @@
 namespace pw {
 
 Engine* Engine::current_ = nullptr;
-std::uint64_t Engine::engines_ = 0;
-
-std::vector<ModuleFactory>& moduleFactories() {
-    static std::vector<ModuleFactory> f;
-    return f;
-}
 
 Engine& engine() {
     if (!Engine::current()) throw EngineError("no engine is running");
     return *Engine::current();
-}
-
-void reportFault(const std::string& who, const char* what) {
-    if (Engine* e = Engine::current()) e->log().error(who + ": " + what);
-    else std::cerr << "error: " << escapeControl(who + ": " + what) << "\n";
 }
 
 Engine::Engine(EngineOptions options)
@@ -40,6 +29,20 @@ Engine::Engine(EngineOptions options)
       audio_(trace_) {
     if (current_) throw EngineError("an engine is already running");
     current_ = this;
+    services_.provide(options_);
+    services_.provide(trace_);
+    services_.provide(log_);
+    services_.provide(time_);
+    services_.provide(scheduler_);
+    services_.provide(world_);
+    services_.provide(store_);
+    services_.provide(app_);
+    services_.provide(random_);
+    services_.provide(analytics_);
+    services_.provide(audio_);
+    services_.provide(content_);
+    services_.provide(clock_);
+    services_.provide(scenes_);
     if (options_.traceSink) trace_.addSink(options_.traceSink);
     trace_.setClock([this] { return time_.unscaledTime(); });
     analytics_.setClock([this] { return time_.unscaledTime(); });
@@ -62,28 +65,17 @@ Engine::Engine(EngineOptions options)
     app_.setVersion(content_.app().version);
     auto factories = moduleFactories();
     std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
-    for (auto& f : factories) modules_.push_back(f.create(*this));
-    modulesReady_ = true;
+    for (auto& f : factories) modules_.push_back(f.create(moduleServices_));
 }
 
 Engine::~Engine() {
     guarded("store flush at exit", [&] { store_.flush(); });
     scheduler_.clear();
     world_.clear();
-    serial_ = 0;
-    modulesReady_ = false;
+    moduleServices_.withdrawAll();
     modules_.clear();
+    services_.withdrawAll();
     current_ = nullptr;
-}
-
-void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
-
-void Engine::loadScene(int buildIndex) {
-    const auto& scenes = content_.scenes();
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes.size()))
-        throw EngineError("no scene at build index " + std::to_string(buildIndex) + " (the build has " +
-                          std::to_string(scenes.size()) + ")");
-    pendingScene_ = scenes[static_cast<size_t>(buildIndex)];
 }
 
 void Engine::reportProblems(size_t from) {
@@ -100,7 +92,7 @@ void Engine::completeLoad(const std::string& name) {
         return;
     }
     world_.unloadScene();
-    sceneName_ = name;
+    scenes_.loaded(name);
     trace_.write("scene", name);
     SceneLoader loader(world_, content_);
     std::vector<LoadProblem> problems;
@@ -127,11 +119,7 @@ void Engine::frame() { frame(options_.frameTicks); }
 
 void Engine::frame(Ticks frameTicks) {
     time_.beginFrame(frameTicks);
-    if (pendingScene_) {
-        std::string name = std::move(*pendingScene_);
-        pendingScene_.reset();
-        completeLoad(name);
-    }
+    if (std::optional<std::string> name = scenes_.take()) completeLoad(*name);
     world_.startPending();
     for (auto& m : modules_) m->physicsFrame(time_.gameDelta());
     world_.update();

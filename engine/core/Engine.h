@@ -1,6 +1,7 @@
 #pragma once
-// The engine: owns every module and runs the frame order (docs/frame-order.md). Components reach it through
-// `engine()`; there is one engine at a time.
+// The engine: owns every service and module and runs the frame order (docs/frame-order.md). Game code
+// reaches it through `engine()`; engine modules and components find the services they need by type
+// (engine/core/Services.h) and never include this aggregate. There is one engine at a time.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -15,10 +16,12 @@
 #include "engine/app/Random.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Module.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
 #include "engine/scene/Content.h"
+#include "engine/scene/SceneRequests.h"
 #include "engine/store/Store.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
@@ -61,29 +64,18 @@ public:
     Content& content() { return content_; }
     DeviceClock& clock() { return clock_; }
 
+    // A module of this engine (the same as findService<M>()); null when none is registered.
     template <class M>
     M* module() const {
-        // Components ask every frame, so the answer is kept per module type for this engine; the serial
-        // tells a new engine from an old one that happened to live at the same address.
-        static std::uint64_t cachedFor = 0;
-        static M* cached = nullptr;
-        if (cachedFor == serial_) return cached;
-        M* found = nullptr;
-        for (auto& m : modules_)
-            if (auto* p = dynamic_cast<M*>(m.get())) found = p;
-        if (modulesReady_) {  // a module asking while the modules are still being made gets no cache
-            cached = found;
-            cachedFor = serial_;
-        }
-        return found;
+        return findService<M>();
     }
 
     // Loads take effect at the start of the next frame; the last request of a frame wins.
-    void loadScene(const std::string& name);
-    void loadScene(int buildIndex);
-    const std::string& sceneName() const { return sceneName_; }
-    int sceneIndex() const { return content_.sceneIndex(sceneName_); }
-    bool loadPending() const { return pendingScene_.has_value(); }
+    void loadScene(const std::string& name) { scenes_.load(name); }
+    void loadScene(int buildIndex) { scenes_.load(buildIndex); }
+    const std::string& sceneName() const { return scenes_.sceneName(); }
+    int sceneIndex() const { return content_.sceneIndex(scenes_.sceneName()); }
+    bool loadPending() const { return scenes_.pending(); }
     // Loads a scene at once from JSON (tests and tools); the same as a load from the content folder.
     void loadSceneNow(const std::string& name);
     std::vector<LoadProblem>& loadProblems() { return problems_; }
@@ -104,9 +96,6 @@ private:
     void reportProblems(size_t from);
 
     static Engine* current_;
-    static std::uint64_t engines_;
-    std::uint64_t serial_ = ++engines_;  // 0 once the modules are going
-    bool modulesReady_ = false;
     EngineOptions options_;
     Trace trace_;
     Log log_;
@@ -120,9 +109,11 @@ private:
     Audio audio_;
     Content content_;
     DeviceClock clock_;
+    SceneRequests scenes_{content_};
+    // Withdrawn before what they name is destroyed; the modules' own go first.
+    Services services_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
-    std::optional<std::string> pendingScene_;
-    std::string sceneName_;
+    Services moduleServices_;
     std::vector<LoadProblem> problems_;
 };
 

@@ -1,8 +1,9 @@
 #include "engine/core/Event.h"
 
 #include "engine/core/Component.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Guard.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
 
 namespace pw {
 
@@ -15,8 +16,8 @@ GameObject& targetOf(const Listener& l) {
     GameObject* wired = l.target.get();
     if (wired && !wired->destroying()) return *wired;
     if (!l.targetPath.empty() && l.targetPath[0] != '.')
-        if (Engine* e = Engine::current())
-            if (GameObject* found = e->world().find(l.targetPath); found && !found->destroying()) return *found;
+        if (World* world = findService<World>())
+            if (GameObject* found = world->find(l.targetPath); found && !found->destroying()) return *found;
     return l.target.require();
 }
 }  // namespace

@@ -1,16 +1,17 @@
 #pragma once
 // Engine modules (physics, input, adverts, ...) register themselves like components and are created with
-// every engine, so the engine core never names them. Each joins the frame at the steps it needs.
+// every engine, so the engine never names them. Each joins the frame at the steps it needs, and is a
+// service of that engine: others find it with findService<M>() (engine/core/Services.h). A module takes
+// the services it needs (the world, the log, another module made before it) when it is made.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/time/Time.h"
+#include "engine/core/Services.h"
+#include "engine/core/Ticks.h"
 
 namespace pw {
-
-class Engine;
 
 class EngineModule {
 public:
@@ -26,14 +27,19 @@ public:
 struct ModuleFactory {
     std::string name;
     int order;  // lower runs first in each step
-    std::function<std::unique_ptr<EngineModule>(Engine&)> create;
+    // Makes the module and provides it as a service of the engine being made.
+    std::function<std::unique_ptr<EngineModule>(Services&)> create;
 };
 
 std::vector<ModuleFactory>& moduleFactories();
 
 template <class M>
 bool registerModule(const char* name, int order) {
-    moduleFactories().push_back({name, order, [](Engine& e) { return std::unique_ptr<EngineModule>(new M(e)); }});
+    moduleFactories().push_back({name, order, [](Services& services) {
+                                     auto m = std::make_unique<M>();
+                                     services.provide<M>(*m);
+                                     return std::unique_ptr<EngineModule>(std::move(m));
+                                 }});
     return true;
 }
 

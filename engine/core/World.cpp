@@ -5,7 +5,6 @@
 
 #include "engine/core/Guard.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/time/Scheduler.h"
 
 namespace pw {
 
@@ -139,7 +138,7 @@ void World::refreshHierarchy(GameObject& object) {
         }
         o->activeInHierarchy_ = shown;
         if (!shown)
-            for (auto& c : o->components_) scheduler_.endRoutinesOf(*c);
+            for (auto& c : o->components_) routines_.endRoutinesOf(*c);
         std::vector<Ref<Component>> comps;
         for (auto& c : o->components_) comps.emplace_back(c.get());
         for (auto& cref : comps)
@@ -221,7 +220,7 @@ void World::deactivateComponents(GameObject& object) {
         o->activeInHierarchy_ = false;
         for (auto& c : o->components_) {
             c->destroying_ = true;
-            scheduler_.endRoutinesOf(*c);
+            routines_.endRoutinesOf(*c);
         }
         std::vector<Ref<Component>> comps;
         for (auto& c : o->components_) comps.emplace_back(c.get());
@@ -236,7 +235,7 @@ void World::deactivateComponents(GameObject& object) {
         for (auto& cref : comps) {
             Component* c = cref.get();
             if (c && c->created_) hook(*c, "onDestroy", [&] { c->onDestroy(); });
-            if ((c = cref.get())) scheduler_.cancelInvoke(*c, nullptr);
+            if ((c = cref.get())) routines_.cancelInvoke(*c, nullptr);
         }
     }
 }
@@ -279,10 +278,10 @@ void World::flushDestroyed() {
             Component* c = ref.get();
             if (!c) continue;
             refresh(*c);
-            scheduler_.endRoutinesOf(*c);
+            routines_.endRoutinesOf(*c);
             if ((c = ref.get()) && c->created_) hook(*c, "onDestroy", [&] { c->onDestroy(); });
             if (!(c = ref.get())) continue;
-            scheduler_.cancelInvoke(*c, nullptr);
+            routines_.cancelInvoke(*c, nullptr);
             unlist(starting_, c->startSlot_);
             unlist(updating_, c->updateSlot_);
             unlist(lateUpdating_, c->lateSlot_);

@@ -10,19 +10,18 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RoutineHost.h"
 
 namespace pw {
 
-class Scheduler;
-
 class World {
 public:
-    explicit World(Scheduler& scheduler) : scheduler_(scheduler) {}
+    explicit World(RoutineHost& routines) : routines_(routines) {}
     ~World();
     // Drops every object without running hooks (engine shutdown).
     void clear();
 
-    Scheduler& scheduler() { return scheduler_; }
+    RoutineHost& routines() { return routines_; }
 
     // A new root object (not yet awake): the loader fills it, then awaken() runs its hooks.
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -98,7 +97,7 @@ private:
     void unlist(std::vector<Component*>& v, int& slot);
     static void compact(std::vector<Component*>& v, int Component::*slot);
 
-    Scheduler& scheduler_;
+    RoutineHost& routines_;
     std::vector<std::unique_ptr<GameObject>> roots_, survivors_;
     // The scene's roots by name, in order, so that a path's first segment is found without walking every
     // root: built on the first lookup after the roots changed, kept up by appends (how a scene loads).

@@ -1,6 +1,6 @@
 #include "engine/input/AxisButton.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Describe.h"
 
@@ -9,7 +9,7 @@ namespace pw {
 PW_COMPONENT(AxisButton);
 
 void AxisButton::press() {
-    Input* input = engine().module<Input>();
+    Input* input = findService<Input>();
     if (!input) return;
     held_ = true;
     if (!axis.empty()) input->setAxis(axis, value);
@@ -17,7 +17,7 @@ void AxisButton::press() {
 }
 
 void AxisButton::release() {
-    Input* input = engine().module<Input>();
+    Input* input = findService<Input>();
     if (!input || !held_) return;
     held_ = false;
     if (!axis.empty()) input->setAxis(axis, 0);

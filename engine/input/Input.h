@@ -12,7 +12,6 @@ namespace pw {
 
 class Input final : public EngineModule {
 public:
-    explicit Input(Engine&) {}
 
     float axis(const std::string& name) const {
         auto it = axes_.find(name);

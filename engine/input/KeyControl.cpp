@@ -1,6 +1,6 @@
 #include "engine/input/KeyControl.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Describe.h"
 
@@ -10,7 +10,7 @@ PW_COMPONENT(KeyControl);
 
 namespace {
 Input& input() {
-    auto* in = engine().module<Input>();
+    auto* in = findService<Input>();
     if (!in) throw EngineError("no touch input in this engine");
     return *in;
 }

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -62,7 +63,7 @@ void collect(GameObject& o, std::vector<float>& v, std::vector<int>& t) {
 
 }  // namespace
 
-Navigation::Navigation(Engine& engine) : engine_(engine), filter_(std::make_unique<dtQueryFilter>()) {
+Navigation::Navigation() : objects_(service<World>()), filter_(std::make_unique<dtQueryFilter>()) {
     filter_->setIncludeFlags(0xffff);  // every area type
     filter_->setExcludeFlags(0);
     polys_.resize(kMaxCorridor);
@@ -93,7 +94,7 @@ bool Navigation::buildFromScene() {
     dirty_ = false;
     std::vector<float> v;
     std::vector<int> t;
-    for (GameObject* r : engine_.world().roots()) collect(*r, v, t);
+    for (GameObject* r : objects_.roots()) collect(*r, v, t);
     return build(v, t);
 }
 

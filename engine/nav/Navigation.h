@@ -20,7 +20,7 @@ class dtQueryFilter;
 
 namespace pw {
 
-class Engine;
+class World;
 
 // The corners of one route; reused from query to query so that a route a frame allocates nothing once
 // its capacity has grown.
@@ -41,7 +41,7 @@ struct NavBuildSettings {
 
 class Navigation final : public EngineModule {
 public:
-    explicit Navigation(Engine& engine);
+    Navigation();
     ~Navigation() override;
 
     void sceneLoaded() override { dirty_ = true; }
@@ -62,7 +62,7 @@ public:
 private:
     void clear();
 
-    Engine& engine_;
+    World& objects_;
     bool dirty_ = true;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;

@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -15,7 +15,7 @@ PW_COMPONENT(ConfigurableJoint);
 
 namespace {
 PhysicsSystem& physics() {
-    auto* p = engine().module<PhysicsSystem>();
+    auto* p = findService<PhysicsSystem>();
     if (!p) throw EngineError("no physics in this engine");
     return *p;
 }

@@ -1,7 +1,9 @@
 #include "engine/physics/PhysicsSystem.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Guard.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -33,7 +35,7 @@ const char* eventName(PhysicsEventKind k) {
 }
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {}
+PhysicsSystem::PhysicsSystem() : objects_(service<World>()), log_(service<Log>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
 std::uint64_t PhysicsSystem::keyOf(const GameObject& o) {
@@ -193,18 +195,18 @@ void PhysicsSystem::syncBeforeStep() {
 }
 
 void PhysicsSystem::dispatch(const std::vector<PhysicsEvent>& events) {
-    World& w = engine_.world();
+    World& w = objects_;
     for (const PhysicsEvent& e : events) {
         auto a = owners_.find(e.first), b = owners_.find(e.second);
         if (a == owners_.end() || b == owners_.end()) continue;
         Ref<GameObject> objA = a->second.object, objB = b->second.object;
         Ref<Rigidbody> bodyA = a->second.body, bodyB = b->second.body;
         if (!objA || !objB) continue;
-        if (engine_.log().showDebug()) {
+        if (log_.showDebug()) {
             // Named in alphabetical order, so that a script can expect the line whatever the ids are.
             std::string pa = objA->path(), pb = objB->path();
             if (pb < pa) std::swap(pa, pb);
-            engine_.log().debug(std::string("physics: ") + eventName(e.kind) + " " + pa + " | " + pb);
+            log_.debug(std::string("physics: ") + eventName(e.kind) + " " + pa + " | " + pb);
         }
         auto deliver = [&](Ref<GameObject> self, Ref<GameObject> other, Ref<Rigidbody> otherBody) {
             GameObject* s = self.get();

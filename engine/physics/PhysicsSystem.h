@@ -19,14 +19,15 @@
 namespace pw {
 
 class Collider;
-class Engine;
+class Log;
 class Rigidbody;
+class World;
 
 class PhysicsSystem final : public EngineModule {
 public:
     static constexpr Ticks kStepTicks = kTicksPerSecond / 50;
 
-    explicit PhysicsSystem(Engine& engine);
+    PhysicsSystem();
     ~PhysicsSystem() override;
 
     void physicsFrame(Ticks gameDelta) override;
@@ -76,7 +77,8 @@ private:
     void dispatch(const std::vector<PhysicsEvent>& events);
     void writeBack();
 
-    Engine& engine_;
+    World& objects_;
+    Log& log_;
     PhysicsWorld world_;
     std::map<PhysicsOwnerId, Owner> owners_;
     std::unordered_map<std::uint64_t, PhysicsOwnerId> ids_;

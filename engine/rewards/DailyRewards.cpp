@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/core/Engine.h"
+#include "engine/app/AppServices.h"
+#include "engine/app/DeviceClock.h"
 #include "engine/core/Guard.h"
+#include "engine/core/Services.h"
+#include "engine/log/Log.h"
 #include "engine/scene/Describe.h"
+#include "engine/store/Store.h"
+#include "engine/time/Time.h"
 
 namespace pw {
 
@@ -42,13 +47,13 @@ void DailyRewards::onCreate() {
 
 void DailyRewards::onEnable() {
     if (duplicate_ || appToken_) return;
-    appToken_ = engine().app().lifecycle().subscribe(
+    appToken_ = service<AppServices>().lifecycle().subscribe(
         [self = Ref<DailyRewards>(this)](bool inBackground) { self->appStateChanged(inBackground); });
 }
 
 void DailyRewards::onDisable() {
     if (!appToken_) return;
-    engine().app().lifecycle().unsubscribe(appToken_);
+    service<AppServices>().lifecycle().unsubscribe(appToken_);
     appToken_ = 0;
 }
 
@@ -58,14 +63,14 @@ void DailyRewards::appStateChanged(bool inBackground) {
 }
 
 void DailyRewards::readClock() {
-    now_ = engine().clock().nowDate();
+    now_ = service<DeviceClock>().nowDate();
     carry_ = 0;
-    readInFrame_ = engine().time().frameCount();
+    readInFrame_ = service<Time>().frameCount();
 }
 
 void DailyRewards::advance(Ticks frameTime) {
     // A reading taken during this frame already holds this frame's time.
-    if (engine().time().frameCount() == readInFrame_) return;
+    if (service<Time>().frameCount() == readInFrame_) return;
     carry_ += static_cast<long long>(frameTime) * 5;
     const DateTicks step = carry_ / 3;
     carry_ %= 3;
@@ -79,12 +84,12 @@ DateTime DailyRewards::effectiveNow() const {
 
 void DailyRewards::loadDebugOffset() {
     debugOffset_ = 0;
-    Store& store = engine().store();
+    Store& store = service<Store>();
     if (!store.hasKey(kDebugTime)) return;
     const int hours = store.getInt(kDebugTime, 0);
     DateTicks offset = 0;
     if (__builtin_mul_overflow(static_cast<DateTicks>(hours), kDateTicksPerHour, &offset) || !now_.plus(offset)) {
-        engine().log().warning(std::string(kDebugTime) + " " + std::to_string(hours) +
+        service<Log>().warning(std::string(kDebugTime) + " " + std::to_string(hours) +
                                " hours would carry the date out of range: counted as absent");
         return;
     }
@@ -92,10 +97,10 @@ void DailyRewards::loadDebugOffset() {
 }
 
 void DailyRewards::checkRewards() {
-    Store& store = engine().store();
+    Store& store = service<Store>();
     lastReward_ = store.getInt(kLastReward, 0);
     if (lastReward_ < 0 || lastReward_ > static_cast<int>(rewards.size())) {
-        engine().log().warning(std::string(kLastReward) + " " + std::to_string(lastReward_) + " is outside 0 to " +
+        service<Log>().warning(std::string(kLastReward) + " " + std::to_string(lastReward_) + " is outside 0 to " +
                                std::to_string(rewards.size()) + ": counted as absent");
         lastReward_ = 0;
     }
@@ -106,14 +111,14 @@ void DailyRewards::checkRewards() {
     }
     auto last = parseRoundTrip(text);
     if (!last) {
-        engine().log().warning(std::string(kLastRewardTime) + " \"" + text + "\" is not a round-trip date: counted as absent");
+        service<Log>().warning(std::string(kLastRewardTime) + " \"" + text + "\" is not a round-trip date: counted as absent");
         availableReward_ = 1;
         return;
     }
     lastRewardTime_ = *last;
     const DateTicks elapsed = ticksBetween(lastRewardTime_, effectiveNow());
     const long long hours = elapsed / kDateTicksPerHour;  // whole hours, toward zero
-    engine().log().info(" Last claim was " + std::to_string(hours) + " hours ago.");
+    service<Log>().info(" Last claim was " + std::to_string(hours) + " hours ago.");
     // A clock set back before the last claim pays nothing and breaks no streak.
     if (elapsed < 0) {
         availableReward_ = 0;
@@ -128,12 +133,12 @@ void DailyRewards::checkRewards() {
             lastReward_ = 0;
         } else {
             availableReward_ = lastReward_ + 1;
-            engine().log().info(" Player can claim prize " + std::to_string(availableReward_));
+            service<Log>().info(" Player can claim prize " + std::to_string(availableReward_));
         }
     } else {
         availableReward_ = 1;
         lastReward_ = 0;
-        engine().log().info(" Prize reset ");
+        service<Log>().info(" Prize reset ");
     }
 }
 
@@ -161,15 +166,15 @@ bool DailyRewards::claim() {
             ClaimListener l = it->listener;
             guarded([this] { return describeSelf() + " claim listener"; }, [&] { l(day); });
         }
-        engine().log().info(" Reward [" + reward(day).text() + "] Claimed!");
-        Store& store = engine().store();
+        service<Log>().info(" Reward [" + reward(day).text() + "] Claimed!");
+        Store& store = service<Store>();
         store.setInt(kLastReward, day);
         store.setString(kLastRewardTime, formatRoundTrip(effectiveNow()));
         const long long hours = debugOffset_ / kDateTicksPerHour;
         store.setInt(kDebugTime, static_cast<int>(hours > INT_MAX ? INT_MAX : hours < INT_MIN ? INT_MIN : hours));
         claimed = true;
     } else {
-        engine().log().error("Error! The player is trying to claim the same reward twice.");
+        service<Log>().error("Error! The player is trying to claim the same reward twice.");
     }
     checkRewards();
     return claimed;
@@ -181,7 +186,7 @@ void DailyRewards::debugAdvance(DateTicks by) {
 }
 
 void DailyRewards::debugReset() {
-    Store& store = engine().store();
+    Store& store = service<Store>();
     store.deleteKey(kLastReward);
     store.deleteKey(kLastRewardTime);
     store.deleteKey(kDebugTime);

@@ -1,8 +1,10 @@
 #include "engine/rewards/PrizeWheel.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Random.h"
 #include "engine/core/Guard.h"
+#include "engine/core/Services.h"
 #include "engine/scene/Describe.h"
+#include "engine/time/Time.h"
 
 namespace pw {
 
@@ -40,7 +42,7 @@ int PrizeWheel::pick() {
     for (auto& p : pieces)
         if (p.chance > 0) total += p.chance;
     if (!(total > 0)) throw EngineError(describeSelf() + ": the pieces' chances add up to nothing");
-    const double r = static_cast<double>(engine().random().value()) * total;
+    const double r = static_cast<double>(service<Random>().value()) * total;
     double sum = 0;
     int last = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -72,7 +74,7 @@ void PrizeWheel::turnTo(float progress) {
 
 void PrizeWheel::onUpdate() {
     if (!spinning_) return;
-    elapsed_ += engine().time().gameDelta();
+    elapsed_ += service<Time>().gameDelta();
     const Ticks length = secondsToTicks(spinDuration < 0 ? 0 : spinDuration);
     turnTo(length > 0 && elapsed_ < length ? static_cast<float>(elapsed_) / static_cast<float>(length) : 1.f);
     if (elapsed_ < length) return;

@@ -1,9 +1,13 @@
 #include "engine/scene/ObjectCopy.h"
 
 #include "engine/core/Component.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Content.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/scene/SceneRequests.h"
 
 namespace pw {
 
@@ -37,20 +41,21 @@ void hideWhereHidden(const GameObject& original, GameObject& copy) {
 }  // namespace
 
 GameObject& copyObject(const GameObject& original, Vec3 position, Quat rotation) {
-    Engine& e = engine();
-    World& world = e.world();
+    World& world = service<World>();
+    Content& content = service<Content>();
+    Log& log = service<Log>();
     std::vector<Copied> copied;
     GameObject& root = build(world, original, nullptr, copied);
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
 
     LoadContext ctx;
-    ctx.scene = e.sceneName();
+    ctx.scene = service<SceneRequests>().sceneName();
     ctx.resolvePath = [&world](const std::string& path, GameObject*) { return world.find(path); };
-    ctx.findClip = [&e](const std::string& n) { return e.content().clip(n); };
-    ctx.findPicture = [&e](const std::string& n) { return e.content().picture(n); };
-    ctx.findMesh = [&e](const std::string& n) { return e.content().mesh(n); };
-    ctx.report = [&e](const LoadProblem& p) { e.log().warning("copy of an object: " + p.text); };
+    ctx.findClip = [&content](const std::string& n) { return content.clip(n); };
+    ctx.findPicture = [&content](const std::string& n) { return content.picture(n); };
+    ctx.findMesh = [&content](const std::string& n) { return content.mesh(n); };
+    ctx.report = [&log](const LoadProblem& p) { log.warning("copy of an object: " + p.text); };
     for (auto& [from, to] : copied) {
         ctx.object = to->gameObject().path();
         ctx.component = to->typeName();

@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "engine/time/Time.h"
+#include "engine/core/Ticks.h"
 
 namespace pw {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/RoutineHost.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
 
@@ -16,18 +17,20 @@ namespace pw {
 class Component;
 class GameObject;
 
-class Scheduler {
+class Scheduler final : public RoutineHost {
 public:
     explicit Scheduler(const Time& time) : time_(time) {}
     ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
 
-    void startRoutine(Component& owner, Routine routine, const char* name);
-    void endRoutinesOf(Component& owner);
+    void startRoutine(Component& owner, Routine routine, const char* name) override;
+    void endRoutinesOf(Component& owner) override;
     std::size_t routineCount() const { return routines_.size(); }
 
-    void invoke(Component& owner, const std::string& op, Ticks first, Ticks interval);
-    void cancelInvoke(const Component& owner, const std::string* op);
-    bool isInvoking(const Component& owner, const std::string& op) const;
+    void invoke(Component& owner, const std::string& op, Ticks first, Ticks interval) override;
+    void cancelInvoke(const Component& owner, const std::string* op) override;
+    bool isInvoking(const Component& owner, const std::string& op) const override;
     // Destroys an object after a delay of game time.
     void destroyLater(GameObject& object, Ticks delay);
 

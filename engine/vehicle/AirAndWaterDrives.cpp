@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Describe.h"
+#include "engine/time/Time.h"
 #include "engine/vehicle/HelicopterDrive.h"
 #include "engine/vehicle/ShipDrive.h"
 #include "engine/vehicle/Walker.h"
@@ -26,9 +27,9 @@ Vec3 levelForward(const Transform& t) {
 }  // namespace
 
 void HelicopterDrive::onUpdate() {
-    float dt = engine().time().deltaTime();
+    float dt = service<Time>().deltaTime();
     if (dt <= 0) return;
-    Input* input = engine().module<Input>();
+    Input* input = findService<Input>();
     if (!input) return;
     float turn = input->axis("Horizontal"), move = input->axis("Vertical");
     float lift = (input->key(climbKey) ? 1.f : 0.f) - (input->key(descendKey) ? 1.f : 0.f);
@@ -40,7 +41,7 @@ void HelicopterDrive::onUpdate() {
 }
 
 void Walker::onUpdate() {
-    float dt = engine().time().deltaTime();
+    float dt = service<Time>().deltaTime();
     if (dt <= 0 || speed == 0) return;
     transform().setPosition(transform().position() + levelForward(transform()) * (speed * dt));
 }
@@ -48,7 +49,7 @@ void Walker::onUpdate() {
 void ShipDrive::onUpdate() {
     Rigidbody* rb = getComponent<Rigidbody>();
     if (!rb) throw EngineError(describeSelf() + " needs a Rigidbody on its object");
-    if (engine().time().deltaTime() <= 0) return;
+    if (service<Time>().deltaTime() <= 0) return;
     Vec3 v = rb->velocity();
     v.y = (floatHeight() - transform().position().y) * floatRate;
     rb->setVelocity(v);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/Describe.h"
 
@@ -57,14 +57,14 @@ RaycastWheels::~RaycastWheels() {
 
 void RaycastWheels::removeVehicle() {
     if (!vehicle_) return;
-    if (auto* physics = engine().module<PhysicsSystem>()) physics->world().removePreStepAction(vehicle_.get());
+    if (auto* physics = findService<PhysicsSystem>()) physics->world().removePreStepAction(vehicle_.get());
     vehicle_.reset();
     raycaster_.reset();
     chassis_ = nullptr;
 }
 
 bool RaycastWheels::ensure() {
-    auto* physics = engine().module<PhysicsSystem>();
+    auto* physics = findService<PhysicsSystem>();
     if (!physics) return false;
     btRigidBody* body = physics->world().bulletBody(physics->ownerOf(gameObject()));
     if (body == chassis_ && vehicle_) return true;

@@ -1,9 +1,10 @@
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Describe.h"
+#include "engine/time/Time.h"
 #include "engine/vehicle/RaycastWheels.h"
 #include "engine/vehicle/VehicleController.h"
 
@@ -34,11 +35,11 @@ void VehicleController::onUpdate() {
     Rigidbody* rb = getComponent<Rigidbody>();
     if (!rb) throw EngineError(describeSelf() + " needs a Rigidbody on its object");
     Rigidbody& body = *rb;
-    Input* input = engine().module<Input>();
+    Input* input = findService<Input>();
     float throttle = input ? input->axis("Vertical") : 0.f;
     float steer = input ? input->axis("Horizontal") : 0.f;
     bool brake = input && input->key(brakeKey);
-    float dt = engine().time().deltaTime();
+    float dt = service<Time>().deltaTime();
     if (dt <= 0) return;
     // On wheels the tyres do the turning and the gripping.
     if (auto* wheels = getComponent<RaycastWheels>(); wheels && wheels->enabled()) {
@@ -88,9 +89,9 @@ void ThirdPersonCharacter::onUpdate() {
         return;
     }
     walking_ = true;
-    Input* input = engine().module<Input>();
+    Input* input = findService<Input>();
     if (!input) return;
-    float dt = engine().time().deltaTime();
+    float dt = service<Time>().deltaTime();
     float turn = input->axis("Horizontal"), walk = input->axis("Vertical");
     if (turn != 0) transform().setRotation((Quat::axisAngle({0, 1, 0}, turn * turnSpeed * dt) * transform().rotation()).normalized());
     if (dynamic) {

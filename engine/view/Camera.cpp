@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
+#include "engine/log/Trace.h"
 #include "engine/scene/Describe.h"
 
 namespace pw {
@@ -10,9 +11,11 @@ namespace pw {
 PW_COMPONENT(Camera);
 PW_ENGINE_MODULE(CameraDirector, 60);
 
+CameraDirector::CameraDirector() : trace_(service<Trace>()) {}
+
 namespace {
 CameraDirector& director() {
-    CameraDirector* d = engine().module<CameraDirector>();
+    CameraDirector* d = findService<CameraDirector>();
     if (!d) throw EngineError("the camera module is missing");
     return *d;
 }
@@ -48,7 +51,7 @@ void CameraDirector::endFrame() {
     if (shownAny_ ? next.handle() == shown_.handle() : !now) return;
     shown_ = next;
     shownAny_ = true;
-    engine_.trace().write("camera", now ? now->gameObject().path() : "none");
+    trace_.write("camera", now ? now->gameObject().path() : "none");
 }
 
 }  // namespace pw

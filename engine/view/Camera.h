@@ -11,6 +11,8 @@
 
 namespace pw {
 
+class Trace;
+
 class Camera final : public Component {
 public:
     float fieldOfView = 60;  // degrees, vertical
@@ -26,7 +28,7 @@ public:
 
 class CameraDirector final : public EngineModule {
 public:
-    explicit CameraDirector(Engine& engine) : engine_(engine) {}
+    CameraDirector();
 
     void cameraOn(Camera& c);
     void cameraOff(Camera& c);
@@ -39,7 +41,7 @@ private:
         Ref<Camera> camera;
         std::uint64_t order;  // when it was switched on
     };
-    Engine& engine_;
+    Trace& trace_;
     std::vector<Live> live_;
     std::uint64_t nextOrder_ = 0;
     Ref<Camera> shown_;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
+#include "engine/log/Log.h"
+#include "engine/time/Time.h"
 
 namespace pw {
 
@@ -55,7 +57,7 @@ std::once_flag curlReady;
 
 }  // namespace
 
-WebRequests::WebRequests(Engine& engine) : engine_(engine) {
+WebRequests::WebRequests() : time_(service<Time>()), log_(service<Log>()) {
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
@@ -82,7 +84,7 @@ WebHandle WebRequests::request(const std::string& url, WebKind kind) {
     job->request = std::make_shared<WebRequest>();
     job->request->url_ = url;
     job->request->kind_ = kind;
-    const std::uint64_t now = engine_.time().frameCount();
+    const std::uint64_t now = time_.frameCount();
     if (auto s = served_.find(url); s != served_.end()) {
         job->dueFrame = now + static_cast<std::uint64_t>(s->second.frames);
         job->fetched = job->transferred = true;
@@ -258,14 +260,14 @@ void WebRequests::finish(Job& job) {
         else r.picture_ = adopt(std::move(picture));
     } else {
         r.error_ = error;
-        engine_.log().warning("web request failed: " + cut(r.url_) + ": " + error);
+        log_.warning("web request failed: " + cut(r.url_) + ": " + error);
     }
     r.done_ = true;
 }
 
 void WebRequests::endFrame() {
     if (open_.empty()) return;
-    const std::uint64_t now = engine_.time().frameCount();
+    const std::uint64_t now = time_.frameCount();
     const std::uint64_t fetched = fetchedCount_.load();
     if (fetched == fetchedSeen_ && now < nextDue_) return;  // nothing can be ready
     fetchedSeen_ = fetched;

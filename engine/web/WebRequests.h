@@ -31,7 +31,8 @@
 
 namespace pw {
 
-class Engine;
+class Log;
+class Time;
 
 struct WebLimits {
     std::size_t maxTextBytes = 64 * 1024;
@@ -77,7 +78,7 @@ class WebRequests final : public EngineModule {
 public:
     static constexpr int kMaxInFlight = 4;
 
-    explicit WebRequests(Engine& engine);
+    WebRequests();
     ~WebRequests() override;
 
     WebHandle getText(const std::string& url);
@@ -104,7 +105,8 @@ private:
     void finish(Job& job);
     const Picture* adopt(std::unique_ptr<Picture> p);
 
-    Engine& engine_;
+    const Time& time_;
+    Log& log_;
     WebLimits limits_;
     bool networkAllowed_ = true;
     struct Served {
