@@ -10,7 +10,7 @@
 #include "engine/scene/SceneRequests.h"
 #include "engine/store/Store.h"
 #include "engine/time/Time.h"
-#include "support/TestEngine.h"
+#include "tests/support/TestEngine.h"
 
 namespace pw {
 namespace {
