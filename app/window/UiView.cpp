@@ -4,7 +4,11 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+
+#include "app/window/GlHeaders.h"
+#include "app/window/PictureTextures.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/scene/Assets.h"
@@ -21,6 +25,29 @@ constexpr float kFontPixels = 48;  // the atlas size: texts are scaled down from
 ImU32 colour(Color c, float k = 1) {
     auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
     return IM_COL32(b(c.r * k), b(c.g * k), b(c.b * k), b(c.a));
+}
+
+PictureTextures::TextureId uploadPicture(int width, int height, const unsigned char* rgba) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    GLint bound = 0, alignment = 4;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows of any width are packed tight
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return id;
+}
+
+void freePicture(PictureTextures::TextureId id) {
+    GLuint name = id;
+    if (name) glDeleteTextures(1, &name);
 }
 }  // namespace
 
@@ -39,9 +66,11 @@ UiView::UiView(const std::string& fontFile) {
         io.Fonts->AddFontDefault(&cfg);
     }
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    textures_ = std::make_unique<PictureTextures>(uploadPicture, freePicture);
 }
 
 UiView::~UiView() {
+    textures_.reset();  // while the GL context is still there
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
 }
@@ -60,17 +89,31 @@ void UiView::draw(const UiLayout& layout, int width, int height, const Button* h
         ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
         auto* button = o.getComponent<Button>();
         auto* image = o.getComponent<Image>();
+        auto* raw = o.getComponent<RawImage>();
+        const bool rawShown = raw && raw->enabled();
+        // A button's look is its image or its raw image; only a button with neither gets the plain blue
+        // face. A raw image hidden (its component off) or still waiting for its picture shows nothing, nor
+        // do its button's states.
+        bool drawn = false;
         if (image && image->enabled()) {
             float fill = image->fillAmount();
             if (fill > 0) dl->AddRectFilled(a, ImVec2(r.x + r.w * fill, r.y + r.h), colour(image->color), r.h * 0.12f);
-        } else if (button) {
+            drawn = true;
+        } else if (button && !raw) {
             dl->AddRectFilled(a, b, colour({0.16f, 0.42f, 0.78f, 0.95f}), r.h * 0.18f);
+            drawn = true;
         }
-        if (auto* raw = o.getComponent<RawImage>(); raw && raw->enabled() && raw->texture) {
-            dl->AddRectFilled(a, b, IM_COL32(200, 200, 205, 255));
-            dl->AddRect(a, b, IM_COL32(90, 90, 100, 255), 0, 0, 2);
+        if (rawShown && raw->texture) {
+            if (PictureTextures::TextureId id = textures_->use(*raw->texture)) {
+                dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)), a, b, ImVec2(0, 0),
+                             ImVec2(1, 1), colour(raw->color));
+            } else {
+                dl->AddRectFilled(a, b, IM_COL32(200, 200, 205, 255));
+                dl->AddRect(a, b, IM_COL32(90, 90, 100, 255), 0, 0, 2);
+            }
+            drawn = true;
         }
-        if (button) {
+        if (button && drawn) {
             if (!button->interactable) dl->AddRectFilled(a, b, IM_COL32(40, 40, 40, 150), r.h * 0.18f);
             else if (button == held) dl->AddRectFilled(a, b, IM_COL32(0, 0, 0, 70), r.h * 0.18f);
             else if (button == hovered) dl->AddRect(a, b, IM_COL32(255, 255, 255, 200), r.h * 0.18f, 0, 3);
@@ -90,6 +133,7 @@ void UiView::draw(const UiLayout& layout, int width, int height, const Button* h
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    textures_->endFrame();
 }
 
 }  // namespace pw

@@ -1,12 +1,15 @@
 #pragma once
 // The UI model drawn over the world with Dear ImGui's draw lists on the same GL context: images (colour,
-// fill amount), raw images, buttons (their interactable state, the one under the pointer and the one held),
+// fill amount), raw images (their picture's pixels, tinted by their colour; a framed placeholder for a
+// picture without pixels), buttons (their interactable state, the one under the pointer and the one held),
 // texts fitted into their rects. The layout (engine/ui/Layout.h) says where everything is.
+#include <memory>
 #include <string>
 
 namespace pw {
 
 class Button;
+class PictureTextures;
 class UiLayout;
 
 class UiView {
@@ -18,6 +21,9 @@ public:
     UiView& operator=(const UiView&) = delete;
 
     void draw(const UiLayout& layout, int width, int height, const Button* hovered, const Button* held);
+
+private:
+    std::unique_ptr<PictureTextures> textures_;
 };
 
 }  // namespace pw

@@ -24,14 +24,15 @@ private:
     float fill_ = 1;
 };
 
-// A texture shown as is; hidden by disabling the component.
+// A texture shown as is, its pixels multiplied by `color`; hidden by disabling the component.
 class RawImage final : public Component {
 public:
     const Picture* texture = nullptr;
+    Color color = Color::white();
 
     template <class D>
     static void describe(D& d) {
-        d.field("texture", &RawImage::texture);
+        d.field("texture", &RawImage::texture).field("color", &RawImage::color);
     }
 };
 

@@ -1,9 +1,13 @@
 // The real executable in a window under Xvfb, driven by real SDL events from an input script: the menu
 // and a level drawn and read back as pixels, a click on the play button, a held key driving the car, the
-// app going to the background, a recording that replays headless to the same trace, and the sound.
+// app going to the background, a recording that replays headless to the same trace, the sound, and a
+// downloaded promotion picture drawn in its tile.
 // Where Xvfb is missing these tests skip with a message; ./test installs it.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,6 +200,60 @@ TEST_F(WindowRun, TheMenuIsDrawnAndAClickOnPlayLoadsTheNextScene) {
     Rect outside{play.rect.x, play.rect.y + play.rect.h + 10, play.rect.w, 5};
     EXPECT_LT(shot.share(outside, [&](const unsigned char* p) { return near(p, play.color, 6); }), 0.05)
         << "the colour is the button's, not the whole screen's";
+}
+
+TEST_F(WindowRun, AServedPromotionPictureShowsItsPixelsInItsTile) {
+    NEED_XVFB();
+    Placed tile = placed("ZP_MainMenu", "Canvas/MainMenu/PromoTiles/Tile0/Picture");
+    // Four quadrants, each its own colour: the picture shown the right way up and round, filling the tile.
+    const Color quadrant[4] = {{0.9f, 0.15f, 0.15f, 1}, {0.15f, 0.8f, 0.25f, 1}, {0.15f, 0.25f, 0.9f, 1}, {0.95f, 0.85f, 0.1f, 1}};
+    const int w = 40, h = 20;
+    std::vector<unsigned char> rgba(static_cast<size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color& c = quadrant[(y >= h / 2 ? 2 : 0) + (x >= w / 2 ? 1 : 0)];
+            unsigned char* px = &rgba[static_cast<size_t>((y * w + x) * 4)];
+            px[0] = static_cast<unsigned char>(std::lround(c.r * 255));
+            px[1] = static_cast<unsigned char>(std::lround(c.g * 255));
+            px[2] = static_cast<unsigned char>(std::lround(c.b * 255));
+            px[3] = 255;
+        }
+    ASSERT_TRUE(stbi_write_png(path("quadrants.png").c_str(), w, h, 4, rgba.data(), w * 4));
+    const std::string promo = "https://promo.parkway-games.example/cp/0";
+    Outcome r = window("0 session serve " + promo + ".png " + path("quadrants.png") + "\n"
+                       "0 session serve " + promo + ".txt " + kSource + "/content/sessions/served/promo_0.txt\n"
+                       "369 session click Canvas/RewardPanel/CloseWindowBtn\n"
+                       "400 expect active Canvas/MainMenu/PromoTiles/Tile0/Picture/Frame\n"
+                       "400 shot " + path("tile.png") + "\n"
+                       "401 quit\n",
+                       "");
+    EXPECT_EQ(r.code, 0) << r.out;
+    Picture shot;
+    ASSERT_TRUE(shot.read(path("tile.png")));
+    const Rect& t = tile.rect;
+    // Inside each quadrant, clear of the blend at the seams and of the caption along the tile's foot.
+    const float caption = 30, inset = 10;
+    const Rect inner[4] = {
+        {t.x + inset, t.y + inset, t.w / 2 - 2 * inset, t.h / 2 - 2 * inset},
+        {t.x + t.w / 2 + inset, t.y + inset, t.w / 2 - 2 * inset, t.h / 2 - 2 * inset},
+        {t.x + inset, t.y + t.h / 2 + inset, t.w / 2 - 2 * inset, t.h / 2 - caption - inset},
+        {t.x + t.w / 2 + inset, t.y + t.h / 2 + inset, t.w / 2 - 2 * inset, t.h / 2 - caption - inset},
+    };
+    for (int q = 0; q < 4; ++q) {
+        SCOPED_TRACE("quadrant " + std::to_string(q));
+        EXPECT_GT(shot.share(inner[q], [&](const unsigned char* p) { return near(p, quadrant[q], 8); }), 0.95);
+    }
+    Rect beside{t.x - 24, t.y, 20, t.h};
+    EXPECT_LT(shot.share(beside, [&](const unsigned char* p) { return near(p, quadrant[0], 8); }), 0.05)
+        << "the picture stays inside its tile";
+    // The other two promotions were not served: their tiles, still waiting for a picture, show nothing but
+    // the screen behind them.
+    const unsigned char* behind = shot.at(static_cast<int>(t.x - 10), static_cast<int>(t.y + t.h + 80));
+    const Color screen{behind[0] / 255.f, behind[1] / 255.f, behind[2] / 255.f, 1};
+    for (const char* waiting : {"Canvas/MainMenu/PromoTiles/Tile1/Picture", "Canvas/MainMenu/PromoTiles/Tile2/Picture"}) {
+        SCOPED_TRACE(waiting);
+        EXPECT_GT(shot.share(placed("ZP_MainMenu", waiting).rect, [&](const unsigned char* p) { return near(p, screen, 3); }), 0.99);
+    }
 }
 
 TEST_F(WindowRun, AHeldKeyDrivesTheCarAndTheBackgroundPausesTheLevel) {
