@@ -97,6 +97,10 @@ bool RaycastWheels::ensure() {
     return true;
 }
 
+void RaycastWheels::onEnable() {
+    ensure();
+}
+
 void RaycastWheels::onUpdate() {
     ensure();
 }

@@ -58,6 +58,9 @@ public:
     RaycastWheels();
     ~RaycastWheels() override;
 
+    // Built at once when the body is already in the world (a Rigidbody listed before it), so that the
+    // wheels carry a car placed this frame from the first physics step on; else at its first update.
+    void onEnable() override;
     void onUpdate() override;
     void onDisable() override;
 

@@ -101,6 +101,25 @@ TEST(RaycastWheels, TheCarReportsTheSpeedItMovesAt) {
     }
 }
 
+// A level shows its car and places it on the ground in one frame: the wheels carry it from the first physics
+// step, so it does not sink before it settles (the sag of the defaults puts this car's origin at 0.5774).
+TEST(RaycastWheels, ACarShownAtItsRestHeightStaysThere) {
+    test::TestEngine t;
+    std::string s = scene(0, false);
+    s.replace(s.find(R"("name": "Car", "position": [0, )"), std::string(R"("name": "Car", "position": [0, 0.600000)").size(),
+              R"("name": "Car", "active": false, "position": [0, 0.5774)");
+    t.load("S", s);
+    GameObject& car = t.object("Car");
+    ASSERT_FALSE(car.activeSelf());
+    t.frames(1);  // the next frame runs a physics step before any update
+    car.setActive(true);
+    for (int i = 0; i < 30; ++i) {
+        t.frames(1);
+        EXPECT_NEAR(car.transform().position().y, 0.5774f, 0.002f) << "frame " << i;
+    }
+    EXPECT_EQ(t.component<RaycastWheels>("Car").wheelsOnGround(), 4);
+}
+
 TEST(RaycastWheels, AtFullLockTheCarDrivesACircleToTheSideItSteers) {
     for (float side : {1.f, -1.f}) {
         SCOPED_TRACE(side > 0 ? "right" : "left");
