@@ -7,9 +7,9 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/Engine.h"
 #include "engine/ads/AdvertLayer.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Guard.h"
 #include "engine/input/Input.h"
 #include "engine/log/Escape.h"

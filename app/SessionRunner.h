@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/TraceExpects.h"
-#include "engine/app/SessionSummary.h"
+#include "engine/SessionSummary.h"
 #include "engine/log/Trace.h"
 
 namespace pw {

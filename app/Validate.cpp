@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/log/Escape.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/Needs.h"

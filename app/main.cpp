@@ -17,9 +17,9 @@
 #include "app/TracePrinter.h"
 #include "app/Validate.h"
 #include "app/window/Window.h"
-#include "engine/web/WebRequests.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/log/Escape.h"
+#include "engine/web/WebRequests.h"
 
 namespace fs = std::filesystem;
 

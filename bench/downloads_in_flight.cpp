@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "bench/Ratio.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/web/WebRequests.h"
 #include "game/core/SaveData.h"
 #include "game/frontend/LevelSelectionScript.h"

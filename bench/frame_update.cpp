@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/Ratio.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/Describe.h"
 
 namespace pw {

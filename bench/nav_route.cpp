@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/Ratio.h"
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
 #include "engine/nav/Navigation.h"
 #include "game/world/NavigationAids.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/Ratio.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/Describe.h"
 
 namespace pw {

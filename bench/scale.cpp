@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Ratio.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/Ratio.h"
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
 #include "game/world/Waves.h"
 #include "tests/support/SeaReference.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/SessionRunner.h"
 #include "app/window/Recorder.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 

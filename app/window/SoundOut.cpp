@@ -4,8 +4,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
 
 namespace pw {
 

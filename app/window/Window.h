@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 namespace pw {
 

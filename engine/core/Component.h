@@ -7,7 +7,7 @@
 
 #include "engine/core/Contact.h"
 #include "engine/core/GameObject.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace pw {
 

@@ -4,8 +4,8 @@
 // below the clock that drives them.
 #include <string>
 
+#include "engine/core/Routine.h"
 #include "engine/core/Ticks.h"
-#include "engine/time/Routine.h"
 
 namespace pw {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/core/RoutineHost.h"
-#include "engine/time/Routine.h"
 #include "engine/time/Time.h"
 
 namespace pw {

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "engine/core/Module.h"
+#include "engine/core/Routine.h"
 #include "engine/scene/Assets.h"
-#include "engine/time/Routine.h"
 
 namespace pw {
 

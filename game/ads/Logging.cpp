@@ -1,7 +1,7 @@
 #include "game/ads/Logging.h"
 
+#include "engine/Engine.h"
 #include "engine/ads/AdvertisingLayer.h"
-#include "engine/core/Engine.h"
 
 namespace pw {
 

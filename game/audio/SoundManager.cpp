@@ -1,6 +1,6 @@
 #include "game/audio/SoundManager.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 namespace pw {
 

@@ -5,9 +5,9 @@
 // each switch. It applies no volume setting.
 //
 // Store keys: none.
+#include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
-#include "engine/core/Engine.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Describe.h"
 

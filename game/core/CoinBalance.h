@@ -5,7 +5,7 @@
 // Store keys: reads and writes "Coin" (int, absent 0).
 #include <climits>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "game/core/StoreKeys.h"
 
 namespace pw {

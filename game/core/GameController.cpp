@@ -3,14 +3,14 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
 #include "engine/scene/Describe.h"
 #include "game/audio/SoundManager.h"
+#include "game/core/CoinBalance.h"
 #include "game/core/SaveData.h"
 #include "game/core/StoreKeys.h"
 #include "game/frontend/LevelSelectionScript.h"
-#include "game/core/CoinBalance.h"
 
 namespace pw {
 

@@ -1,14 +1,14 @@
 #include "game/core/LevelTriggers.h"
 #include "game/core/VehicleDrag.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Describe.h"
-#include "engine/vehicle/VehicleController.h"
-#include "game/core/GameController.h"
 #include "engine/scene/ObjectCopy.h"
-#include "game/core/StoreKeys.h"
+#include "engine/vehicle/VehicleController.h"
 #include "game/core/CoinBalance.h"
+#include "game/core/GameController.h"
+#include "game/core/StoreKeys.h"
 
 namespace pw {
 

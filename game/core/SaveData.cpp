@@ -1,6 +1,6 @@
 #include "game/core/SaveData.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "game/core/StoreKeys.h"
 
 namespace pw {

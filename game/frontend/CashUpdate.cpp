@@ -1,6 +1,6 @@
 #include "game/frontend/CashUpdate.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/Describe.h"
 #include "game/core/StoreKeys.h"
 

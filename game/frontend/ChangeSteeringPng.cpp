@@ -1,6 +1,6 @@
 #include "game/frontend/ChangeSteeringPng.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/Describe.h"
 
 namespace pw {

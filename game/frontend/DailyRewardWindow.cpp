@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/rewards/DailyRewards.h"
 #include "engine/scene/Describe.h"
 #include "game/core/CoinBalance.h"

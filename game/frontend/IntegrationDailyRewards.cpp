@@ -1,6 +1,6 @@
 #include "game/frontend/IntegrationDailyRewards.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/rewards/DailyRewards.h"
 #include "engine/scene/Describe.h"
 #include "game/core/CoinBalance.h"

@@ -1,6 +1,6 @@
 #include "game/frontend/LevelSelectionScript.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/Describe.h"
 #include "engine/ui/Button.h"
 #include "game/audio/SoundManager.h"

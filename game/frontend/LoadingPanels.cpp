@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/Describe.h"
 #include "game/ads/AdvertLookup.h"
 #include "game/frontend/Scenes.h"

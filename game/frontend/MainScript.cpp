@@ -1,10 +1,10 @@
 #include "game/frontend/MainScript.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "game/ads/AdvertLookup.h"
 #include "game/audio/SoundManager.h"
-#include "game/core/StoreKeys.h"
 #include "game/core/CoinBalance.h"
+#include "game/core/StoreKeys.h"
 
 namespace pw {
 

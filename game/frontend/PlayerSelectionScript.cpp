@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "game/audio/SoundManager.h"
+#include "game/core/CoinBalance.h"
 #include "game/core/SaveData.h"
 #include "game/core/StoreKeys.h"
-#include "game/core/CoinBalance.h"
 
 namespace pw {
 

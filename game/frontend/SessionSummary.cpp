@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/SessionSummary.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
+#include "engine/SessionSummary.h"
 #include "game/core/StoreKeys.h"
 
 namespace pw {

@@ -1,7 +1,7 @@
 #include "game/story/AnimalMissions.h"
 
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/scene/Describe.h"
 #include "game/core/SaveData.h"

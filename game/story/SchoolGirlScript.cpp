@@ -1,7 +1,7 @@
 #include "game/story/SchoolGirlScript.h"
 
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
 #include "engine/scene/Describe.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/core/GameController.h"

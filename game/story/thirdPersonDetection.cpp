@@ -1,6 +1,6 @@
 #include "game/story/thirdPersonDetection.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/Describe.h"
 #include "game/story/SchoolGirlScript.h"
 #include "game/story/TextTyper.h"

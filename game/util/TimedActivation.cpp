@@ -1,7 +1,7 @@
 #include "game/util/TimedActivation.h"
 #include "game/core/VehicleDrag.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Describe.h"
 #include "engine/vehicle/VehicleController.h"

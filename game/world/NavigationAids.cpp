@@ -1,6 +1,6 @@
 #include "game/world/NavigationAids.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/Describe.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/core/GameController.h"

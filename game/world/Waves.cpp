@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
 #include "engine/scene/Describe.h"
 
 namespace pw {

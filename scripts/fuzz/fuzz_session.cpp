@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/SessionRunner.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 namespace pw::test {
 

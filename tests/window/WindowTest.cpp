@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Image.h"
