@@ -29,7 +29,6 @@ Engine::Engine(EngineOptions options)
       audio_(trace_) {
     if (current_) throw EngineError("an engine is already running");
     current_ = this;
-    services_.provide(options_);
     services_.provide(trace_);
     services_.provide(log_);
     services_.provide(time_);
