@@ -1,11 +1,9 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 
 #include "engine/core/Guard.h"
-#include "engine/log/Escape.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace pw {

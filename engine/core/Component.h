@@ -11,7 +11,6 @@
 
 namespace pw {
 
-class Engine;
 struct TypeInfo;
 
 class Component : public Entity {
