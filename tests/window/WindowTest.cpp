@@ -5,8 +5,6 @@
 // Where Xvfb is missing these tests skip with a message; ./test installs it.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 #include <sys/wait.h>
 #include <unistd.h>
