@@ -1,10 +1,12 @@
 #include "app/window/WorldView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "app/window/GlHeaders.h"
+#include "app/window/LineRibbons.h"
 #include "app/window/Mat4.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
@@ -42,8 +44,9 @@ void main() {
 }
 )";
 
-// Lambert light from the upper right plus sky ambient; the ground gets a faint grid so that motion shows;
-// distance fades into the sky.
+// Lambert light from the upper right plus sky ambient on the side facing the eye (the meshes do not all
+// wind their triangles one way); the ground gets a faint grid so that motion shows;
+// lines keep their own colour, unlit; distance fades into the sky.
 const char* kFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
@@ -54,10 +57,10 @@ uniform int uGround;
 out vec4 outColor;
 void main() {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    if (dot(n, uEye - vWorld) < 0.0) n = -n;
     vec3 light = normalize(vec3(0.4, 1.0, 0.3));
     float lit = 0.45 + 0.55 * max(dot(n, light), 0.0);
-    vec3 c = uColor.rgb * lit;
+    vec3 c = uGround == 2 ? uColor.rgb : uColor.rgb * lit;
     if (uGround == 1) {
         vec2 g = abs(fract(vWorld.xz / 10.0) - 0.5);
         c *= (min(g.x, g.y) < 0.006) ? 0.9 : 1.0;
@@ -255,6 +258,9 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
         else shape(m, model.m, c);
     };
 
+    std::vector<const LineRenderer*> lines;
+    std::vector<WaterTop> waters;
+
     std::vector<const GameObject*> stack;
     for (GameObject* r : world.roots()) stack.push_back(r);
     while (!stack.empty()) {
@@ -263,6 +269,7 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
         if (!o->activeInHierarchy() || o->destroying()) continue;
         for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
 
+        if (auto* line = o->getComponent<LineRenderer>(); line && line->enabled()) lines.push_back(line);
         auto* look = o->getComponent<MeshRenderer>();
         if (look && !look->enabled()) continue;
         Mat4 base = objectMatrix(*o);
@@ -313,6 +320,19 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
                 Vec3 n = Vec3::cross(b - a, c - a).normalized();
                 vertex(data, a, n), vertex(data, b, n), vertex(data, c, n);
             }
+            Color colour = look ? look->color : Color{0.2f, 0.45f, 0.75f, 0.85f};
+            if (colour.a < 0.999f && !vs.empty()) {
+                const Transform& t = o->transform();
+                Vec3 first = t.transformPoint(vs[0]);
+                WaterTop w{first.x, first.x, first.z, first.z, first.y};
+                for (const Vec3& v : vs) {
+                    Vec3 p = t.transformPoint(v);
+                    w.minX = std::min(w.minX, p.x), w.maxX = std::max(w.maxX, p.x);
+                    w.minZ = std::min(w.minZ, p.z), w.maxZ = std::max(w.maxZ, p.z);
+                    w.top = std::max(w.top, p.y);
+                }
+                waters.push_back(w);
+            }
             if (!data.empty()) {
                 glBindVertexArray(dynamic_.vao);
                 glBindBuffer(GL_ARRAY_BUFFER, dynamic_.vbo);
@@ -322,15 +342,44 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
                 glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
                 glEnableVertexAttribArray(1);
                 dynamic_.count = static_cast<int>(data.size() / 6);
-                shape(dynamic_, base.m, look ? look->color : Color{0.2f, 0.45f, 0.75f, 0.85f});
+                shape(dynamic_, base.m, colour);
             }
         }
     }
     glDepthMask(GL_FALSE);
     for (auto& l : later) shape(*l.mesh, l.model.m, l.color);
+    drawLines(lines, waters, camera->transform().rotation() * Vec3{0, 0, 1});
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+// Last, over the see-through things, so that a route over water is not tinted by it; still behind solid
+// things in front of it.
+void WorldView::drawLines(const std::vector<const LineRenderer*>& lines, const std::vector<WaterTop>& waters, Vec3 view) {
+    glUniform1i(uGround_, 2);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    std::vector<Vec3> points;
+    std::vector<float> data;
+    for (const LineRenderer* line : lines) {
+        points.clear();
+        for (const Vec3& p : line->positions) points.push_back(lineDrawnAt(p, waters));
+        data.clear();
+        appendRibbon(points, line->width, view, data);
+        if (data.empty()) continue;
+        glBindVertexArray(dynamic_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, dynamic_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(1);
+        dynamic_.count = static_cast<int>(data.size() / 6);
+        shape(dynamic_, Mat4{}.m, line->color);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glUniform1i(uGround_, 0);
 }
 
 }  // namespace pw

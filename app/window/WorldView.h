@@ -1,8 +1,9 @@
 #pragma once
 // The 3D world in the window: every shown object with a renderer, collider, mesh or vehicle drawn as shaded
-// primitives, a ground plane and a sky, from the camera on screen (engine/view/Camera.h); in scenes without
-// camera objects, from the first enabled follow camera, else an object tagged "MainCamera". Without any
-// camera only the sky is drawn: the menus are all UI.
+// primitives, shown line renderers (route lines) as ribbons (LineRibbons.h), a ground plane and a sky,
+// from the camera on screen (engine/view/Camera.h); in scenes without camera objects, from the first
+// enabled follow camera, else an object tagged "MainCamera". Without any camera only the sky is drawn:
+// the menus are all UI.
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,9 @@
 namespace pw {
 
 class Camera;
+class LineRenderer;
 class World;
+struct WaterTop;
 
 class WorldView {
 public:
@@ -31,6 +34,7 @@ private:
     };
     Mesh upload(const std::vector<float>& interleaved);
     void shape(const Mesh& m, const float* model, Color c);
+    void drawLines(const std::vector<const LineRenderer*>& lines, const std::vector<WaterTop>& waters, Vec3 view);
 
     unsigned program_ = 0;
     int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uEye_ = -1, uSky_ = -1, uGround_ = -1;

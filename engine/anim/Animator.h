@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Assets.h"
 
 namespace pw {
@@ -46,13 +47,16 @@ private:
     bool playing_ = false;
 };
 
-// Points of a drawn line (the route line), kept for the renderer and for checks.
+// Points of a drawn line (the route line), in world space, kept for the renderer and for checks; its look
+// (colour, width across in metres) is scene content.
 class LineRenderer final : public Component {
 public:
     std::vector<Vec3> positions;
+    Color color{1, 1, 1, 1};
+    float width = 1;
     template <class D>
     static void describe(D& d) {
-        d.field("positions", &LineRenderer::positions);
+        d.field("positions", &LineRenderer::positions).field("color", &LineRenderer::color).field("width", &LineRenderer::width);
     }
     int positionCount() const { return static_cast<int>(positions.size()); }
     void setPositions(std::vector<Vec3> p) { positions = std::move(p); }

@@ -1,7 +1,7 @@
 // The real executable in a window under Xvfb, driven by real SDL events from an input script: the menu
 // and a level drawn and read back as pixels, a click on the play button, a held key driving the car, the
-// app going to the background, a recording that replays headless to the same trace, the sound, and a
-// downloaded promotion picture drawn in its tile.
+// app going to the background, a recording that replays headless to the same trace, the sound, a
+// downloaded promotion picture drawn in its tile, and the route lines of free roam.
 // Where Xvfb is missing these tests skip with a message; ./test installs it.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Image.h"
@@ -379,6 +380,73 @@ TEST_F(WindowRun, ARecordingReplaysHeadlessToTheSameTrace) {
     std::string a = traceOf(live.out), b = traceOf(replay.out);
     EXPECT_NE(a.find("scene: ZP_Gameplay"), std::string::npos) << a;
     EXPECT_EQ(a, b);
+}
+
+// The colour of a route line as its scene gives it.
+Color lineColour(const std::string& scene, const std::string& path) {
+    EngineOptions o;
+    o.content = kSource + "/content";
+    Engine e(o);
+    e.loadSceneNow(scene);
+    GameObject* obj = e.world().find(path);
+    auto* line = obj ? obj->getComponent<LineRenderer>() : nullptr;
+    if (!line) throw std::runtime_error(path + " has no LineRenderer in " + scene);
+    return line->color;
+}
+
+TEST_F(WindowRun, TheRouteLineShowsInItsColourOnTheGroundAndOverTheSea) {
+    NEED_XVFB();
+    struct Row {
+        const char* what;
+        const char* scene;
+        const char* line;
+        std::string start, input;
+        long long shotFrame;
+        double least;  // share of the frame in the line's colour
+    };
+    const Row rows[] = {
+        // The ship's route lies on the sea bed under the see-through water: it is drawn on the water.
+        // Before the mission the ship is hidden and the frame has none of the colour.
+        {"the ship's route over the sea", "ZP_FreeRoam", "Ship/RouteLine", "--start ZP_LevelSelection",
+         "0 session click Canvas/ModeSelection/Mode2\n"
+         "320 expect scene ZP_FreeRoam\n"
+         "320 expect inactive Ship\n"
+         "320 shot " + path("before.png") + "\n"
+         "321 session axis Vertical 1\n"
+         "561 session axis Vertical 0\n"
+         "562 expect active Canvas/OfferCar\n"
+         "620 session click Canvas/OfferCar/Accept\n"
+         "640 expect line Ship/RouteLine 2\n",
+         640, 0.002},
+        // The car's route bends round the warehouse on the yard's ground, seen once the fade has gone.
+        {"the car's route on the ground", "ZP_SeaFreeRoam", "Players/Car/RouteLine", "--start ZP_SeaFreeRoam",
+         "150 expect inactive Canvas/FadePanel\n"
+         "150 expect line Players/Car/RouteLine 4\n",
+         150, 0.002},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string shot = path(std::string(row.scene) + ".png");
+        Outcome r = window(row.input + std::to_string(row.shotFrame) + " shot " + shot + "\n" +
+                               std::to_string(row.shotFrame + 1) + " quit\n",
+                           row.start);
+        EXPECT_EQ(r.code, 0) << r.out;
+        Color colour = lineColour(row.scene, row.line);
+        // Unlit and over everything see-through: the line's own colour, not tinted by the water.
+        auto isLine = [&](const unsigned char* p) { return near(p, colour, 12); };
+        Picture frame;
+        ASSERT_TRUE(frame.read(shot));
+        const Rect whole{0, 0, static_cast<float>(frame.w), static_cast<float>(frame.h)};
+        double share = frame.share(whole, isLine);
+        EXPECT_GT(share, row.least) << "the route line is seen";
+        // It runs ahead of the vehicle on the surface, below the horizon: none of it in the sky.
+        EXPECT_LT(frame.share({0, 0, whole.w, 120}, isLine), 0.001);
+        if (std::string(row.scene) == "ZP_FreeRoam") {
+            Picture before;
+            ASSERT_TRUE(before.read(path("before.png")));
+            EXPECT_LT(before.share(whole, isLine), 0.0005) << "without the ship there is no route and none of its colour";
+        }
+    }
 }
 
 TEST_F(WindowRun, TheMenuMusicIsHeard) {
