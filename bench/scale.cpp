@@ -24,26 +24,33 @@ constexpr int kBodies = 20;
 
 json at(float x, float y, float z) { return json::array({x, y, z}); }
 
-// Collider objects laid on a grid 3 m apart: posts (boxes) and coins (sphere triggers), half each.
-json colliderScene(int n) {
-    json objects = json::array();
+// Collider objects laid on a grid 3 m apart: posts (boxes) and coins (sphere triggers), half each, as
+// copies of two prefabs: a load builds at most SceneLoader::kMaxSceneObjects objects, a copy counts alone.
+void addColliderPrefabs(pw::Engine& engine) {
+    engine.content().addPrefab("Post", {{"name", "Post"},
+                                        {"components", {{{"type", "BoxCollider"}, {"size", at(0.5f, 2, 0.5f)}}}}});
+    engine.content().addPrefab("Coin", {{"name", "Coin"},
+                                        {"components", {{{"type", "SphereCollider"}, {"radius", 0.5}, {"isTrigger", true}}}}});
+}
+
+void placeColliders(pw::Engine& engine, int n) {
     for (int i = 0; i < n; ++i) {
         const float x = static_cast<float>(i % 250) * 3 - 375, z = static_cast<float>(i / 250) * 3 - 300;
-        json c = i % 2 ? json{{"type", "SphereCollider"}, {"radius", 0.5}, {"isTrigger", true}}
-                       : json{{"type", "BoxCollider"}, {"size", at(0.5f, 2, 0.5f)}};
-        objects.push_back({{"name", i % 2 ? "Coin" : "Post"}, {"position", at(x, 1, z)}, {"components", {c}}});
+        engine.instantiate(i % 2 ? "Coin" : "Post", nullptr, {x, 1, z});
     }
-    return objects;
 }
 
 void BM_SceneUnload(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     pw::Engine engine;
-    engine.content().addScene("Big", {{"objects", colliderScene(n)}});
+    addColliderPrefabs(engine);
+    engine.content().addScene("Big", {{"objects", json::array()}});
     engine.content().addScene("Empty", {{"objects", json::array()}});
     for (auto _ : state) {
         state.PauseTiming();
         engine.loadSceneNow("Big");
+        placeColliders(engine, n);
+        if (static_cast<int>(engine.world().sceneRoots().size()) != n) state.SkipWithError("colliders missing");
         state.ResumeTiming();
         engine.loadSceneNow("Empty");
     }
@@ -79,7 +86,7 @@ void BM_PathRefsLoad(benchmark::State& state) {
 // The moving part: a ground and 20 bodies pushed along; with or without the static colliders around them.
 void BM_StaticColliders(benchmark::State& state) {
     const int statics = static_cast<int>(state.range(0));
-    json objects = colliderScene(statics);
+    json objects = json::array();
     objects.push_back({{"name", "Ground"}, {"position", at(0, -0.5f, 0)},
                        {"components", {{{"type", "BoxCollider"}, {"size", at(800, 1, 800)}}}}});
     for (int i = 0; i < kBodies; ++i)
@@ -88,11 +95,14 @@ void BM_StaticColliders(benchmark::State& state) {
                            {"components",
                             {{{"type", "BoxCollider"}, {"size", at(1, 1, 1)}}, {{"type", "Rigidbody"}, {"mass", 10}}}}});
     pw::Engine engine;
+    addColliderPrefabs(engine);
     engine.content().addScene("World", {{"objects", objects}});
     engine.loadSceneNow("World");
+    placeColliders(engine, statics);
     std::vector<pw::Rigidbody*> bodies;
     for (const auto& root : engine.world().sceneRoots())
         if (auto* rb = root->getComponent<pw::Rigidbody>()) bodies.push_back(rb);
+    if (static_cast<int>(bodies.size()) != kBodies) state.SkipWithError("bodies missing");
     auto* physics = engine.module<pw::PhysicsSystem>();
     int step = 0;
     auto advance = [&] {

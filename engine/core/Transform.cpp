@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace pw {
 
@@ -59,6 +60,13 @@ void Transform::stamp() {
     // One counter for every transform of the process; only compared for equality and order, never shown.
     static std::atomic<std::uint64_t> counter{0};
     version_ = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (watchesBelow_) owner_.world().transformChanged(owner_);
+}
+
+void Transform::addWatches(int own, int below) {
+    watches_ = static_cast<std::uint32_t>(static_cast<int>(watches_) + own);
+    for (Transform* t = this; t; t = t->parent())
+        t->watchesBelow_ = static_cast<std::uint32_t>(static_cast<int>(t->watchesBelow_) + below);
 }
 
 std::uint64_t Transform::hierarchyVersion() const {

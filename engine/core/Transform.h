@@ -61,14 +61,28 @@ public:
     std::uint64_t hierarchyVersion() const;
     void touch() { stamp(); }
 
+    // A watched transform tells the world's watcher (World::setTransformWatcher) whenever it or one above
+    // it changes, so that a module keeping copies of a few world poses learns of their moves without
+    // checking every copy. Counted: every watch() needs its unwatch(). The count below a transform (its
+    // own watches and those of every transform under it) lets the watcher find the watched ones under a
+    // changed transform without visiting the rest.
+    void watch() { addWatches(1, 1); }
+    void unwatch() { addWatches(-1, -1); }
+    std::uint32_t watches() const { return watches_; }
+    std::uint32_t watchesBelow() const { return watchesBelow_; }
+
 private:
+    friend class World;  // carries the counts along when an object changes parent
     GameObject& owner_;
     Vec3 localPos_{};
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t version_ = 0;
+    std::uint32_t watches_ = 0;
+    std::uint32_t watchesBelow_ = 0;
 
     void stamp();
+    void addWatches(int own, int below);
 };
 
 }  // namespace pw

@@ -170,7 +170,11 @@ void World::setParent(GameObject& object, GameObject* parent, bool keepWorldPosi
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
     rootsChanged();
+    // The watches under the object leave the old parents' counts and join the new ones'.
+    const int watches = static_cast<int>(object.transform_.watchesBelow_);
+    if (watches && object.parent_) object.parent_->transform_.addWatches(0, -watches);
     object.parent_ = parent;
+    if (watches && parent) parent->transform_.addWatches(0, watches);
     object.transform_.touch();
     if (parent) {
         object.survivesLoads_ = false;

@@ -14,6 +14,16 @@
 
 namespace pw {
 
+// Told when a watched transform (Transform::watch), or one above it, changes: `changed` is the object
+// whose transform changed; the watched ones are it or below it.
+class TransformWatcher {
+public:
+    virtual void transformChanged(GameObject& changed) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class World {
 public:
     explicit World(RoutineHost& routines) : routines_(routines) {}
@@ -39,6 +49,11 @@ public:
     void markSurvivesLoads(GameObject& object);
     // A root's name changed: lookups by name must see it.
     void renamed(GameObject& object);
+    // One watcher for the world (the physics); null for none.
+    void setTransformWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+    void transformChanged(GameObject& object) {
+        if (watcher_) watcher_->transformChanged(object);
+    }
 
     // Removes every object that does not survive loads, at once, running their hooks.
     void unloadScene();
@@ -113,6 +128,7 @@ private:
     std::vector<Ref<Component>> destroyComponents_;
     bool listsHaveHoles_ = false;  // a component left a pass list since the last compaction
     void compactLists();
+    TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace pw

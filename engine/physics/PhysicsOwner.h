@@ -9,16 +9,19 @@
 
 #include "engine/physics/PhysicsDesc.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/StaticCompounds.h"
 
 namespace pw {
 
-// A trigger gets a collision object of its own (no contact response, so the solver never sees it);
-// solid shapes live in the owner's rigid object.
+// A trigger gets a collision object of its own (no contact response, so the solver never sees it); solid
+// shapes live in the owner's rigid object. A body's objects are in Bullet's world; those of an owner
+// without a body are children of the static compounds (StaticCompounds) instead.
 struct OwnerShape {
     PhysicsShapeId id = 0;
     ShapeDesc desc;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> triggerObject;  // only for triggers
+    StaticSlot staticSlot;  // the trigger object's, while it stands among the static compounds' children
 };
 
 struct PhysicsOwner {
@@ -33,7 +36,9 @@ struct PhysicsOwner {
     std::optional<btTransform> sweepTarget;
     bool enabled = true;
     bool inWorld = false;       // its objects are added to the Bullet world
-    bool rigidInWorld = false;  // of which the rigid object (not when a static owner has no solid shape)
+    bool rigidInWorld = false;  // of which the rigid object (only with a body)
+    bool inCompounds = false;   // or, without a body, its objects stand among the static compounds' children
+    StaticSlot rigidSlot;       // the rigid object's there (when it has solid shapes)
     btCollisionShape* noSolidShape;  // shared empty shape for an owner whose shapes are all triggers
     std::unique_ptr<btCompoundShape> compound;  // when the solid shapes are several or off-centre
     // Holds the owner's pose at all times, carries the solid shapes, and is the body when there is one.

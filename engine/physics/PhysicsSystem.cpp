@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Guard.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
@@ -35,8 +37,13 @@ const char* eventName(PhysicsEventKind k) {
 }
 }  // namespace
 
-PhysicsSystem::PhysicsSystem() : objects_(service<World>()), log_(service<Log>()) {}
-PhysicsSystem::~PhysicsSystem() = default;
+PhysicsSystem::PhysicsSystem() : objects_(service<World>()), log_(service<Log>()) { objects_.setTransformWatcher(this); }
+
+PhysicsSystem::~PhysicsSystem() {
+    objects_.setTransformWatcher(nullptr);
+    for (auto& [id, o] : owners_)
+        if (GameObject* obj = o.object.get()) obj->transform().unwatch();
+}
 
 std::uint64_t PhysicsSystem::keyOf(const GameObject& o) {
     Handle h = o.handle();
@@ -52,8 +59,9 @@ void PhysicsSystem::forget(std::map<PhysicsOwnerId, Owner>::iterator it) {
     world_.removeOwner(it->first);
     for (const Collider* c : it->second.colliders) shapes_.erase(c);
     ids_.erase(it->second.key);
-    owners_.erase(it);
-    orderChanged_ = true;
+    if (GameObject* obj = it->second.object.get()) obj->transform().unwatch();
+    std::erase(withBody_, &it->second);
+    owners_.erase(it);  // a listing in moved_ is skipped once the id is gone
 }
 
 GameObject& PhysicsSystem::ownerObjectOf(GameObject& colliderObject) {
@@ -69,12 +77,12 @@ PhysicsSystem::Owner& PhysicsSystem::ensureOwner(GameObject& object) {
     world_.addOwner(id, p.position, p.rotation);
     ids_[keyOf(object)] = id;
     Owner& o = owners_[id];
-    orderChanged_ = true;
     o.id = id;
     o.key = keyOf(object);
     o.object = &object;
     o.lastPose = p;
     o.lastVersion = object.transform().hierarchyVersion();
+    object.transform().watch();
     return o;
 }
 
@@ -129,7 +137,7 @@ void PhysicsSystem::colliderDisabled(Collider& c) {
 void PhysicsSystem::bodyEnabled(Rigidbody& b) {
     Owner& o = ensureOwner(b.gameObject());
     o.body = &b;
-    orderChanged_ = true;
+    bodyChanged(o);
     o.desc = descOf(b);
     world_.setBody(idOf(b.gameObject()), o.desc);
 }
@@ -144,54 +152,83 @@ void PhysicsSystem::bodyDisabled(Rigidbody& b) {
         return;
     }
     it->second.body.reset();
-    orderChanged_ = true;
+    bodyChanged(it->second);
     world_.removeBody(id);
     dropOwnerIfEmpty(id);
 }
 
 void PhysicsSystem::teleported(GameObject& object) {
     auto it = owners_.find(idOf(ownerObjectOf(object)));
-    if (it != owners_.end()) it->second.teleport = true;
+    if (it == owners_.end()) return;
+    it->second.teleport = true;
+    markMoved(it->second);  // the next step clears the mark, as it does for every owner it visits
 }
 
-const std::vector<PhysicsSystem::Owner*>& PhysicsSystem::ordered() {
-    if (orderChanged_) {
-        ordered_.clear();
-        withBody_.clear();
-        for (auto& [id, o] : owners_) {
-            ordered_.push_back(&o);
-            if (o.body) withBody_.push_back(&o);
+void PhysicsSystem::bodyChanged(Owner& o) {
+    const bool listed = std::binary_search(withBody_.begin(), withBody_.end(), &o,
+                                           [](const Owner* a, const Owner* b) { return a->id < b->id; });
+    if (o.body && !listed)
+        withBody_.insert(std::upper_bound(withBody_.begin(), withBody_.end(), &o,
+                                          [](const Owner* a, const Owner* b) { return a->id < b->id; }),
+                         &o);
+    else if (!o.body && listed)
+        std::erase(withBody_, &o);
+}
+
+void PhysicsSystem::markMoved(Owner& o) {
+    if (o.moved) return;
+    o.moved = true;
+    moved_.push_back(o.id);
+}
+
+void PhysicsSystem::transformChanged(GameObject& changed) {
+    // Every owner's object is watched once; the counts lead to them under the changed object.
+    const Transform& t = changed.transform();
+    if (t.watches())
+        if (PhysicsOwnerId id = idOf(changed)) markMoved(owners_.at(id));
+    if (t.watchesBelow() == t.watches()) return;
+    for (const auto& child : changed.children())
+        if (child->transform().watchesBelow()) transformChanged(*child);
+}
+
+void PhysicsSystem::sync(Owner& o) {
+    const PhysicsOwnerId id = o.id;
+    o.moved = false;
+    GameObject* obj = o.object.get();
+    if (!obj) return;
+    std::uint64_t version = obj->transform().hierarchyVersion();
+    if (version != o.lastVersion) {
+        o.lastVersion = version;
+        Pose now = poseOf(*obj);
+        if (!near(now, o.lastPose)) {
+            if (o.body && o.desc.kinematic && !o.teleport) world_.movePose(id, now.position, now.rotation);
+            else world_.setPose(id, now.position, now.rotation);
+            o.lastPose = now;
         }
-        orderChanged_ = false;
     }
-    return ordered_;
+    o.teleport = false;
+    if (Rigidbody* b = o.body.get()) {
+        BodyDesc d = descOf(*b);
+        if (!(d == o.desc)) {
+            o.desc = d;
+            world_.setBody(id, d);
+        }
+    }
 }
 
 void PhysicsSystem::syncBeforeStep() {
-    for (Owner* op : ordered()) {
-        Owner& o = *op;
-        const PhysicsOwnerId id = o.id;
-        GameObject* obj = o.object.get();
-        if (!obj) continue;
-        std::uint64_t version = obj->transform().hierarchyVersion();
-        if (version != o.lastVersion) {
-            o.lastVersion = version;
-            Pose now = poseOf(*obj);
-            if (!near(now, o.lastPose)) {
-                if (o.body && o.desc.kinematic && !o.teleport) world_.movePose(id, now.position, now.rotation);
-                else world_.setPose(id, now.position, now.rotation);
-                o.lastPose = now;
-            }
-        }
-        o.teleport = false;
-        if (Rigidbody* b = o.body.get()) {
-            BodyDesc d = descOf(*b);
-            if (!(d == o.desc)) {
-                o.desc = d;
-                world_.setBody(id, d);
-            }
-        }
+    // The owners with a body and the moved ones, merged in id order (the order every owner was once
+    // visited in): an owner left out has nothing to sync.
+    std::sort(moved_.begin(), moved_.end());
+    auto body = withBody_.begin();
+    for (PhysicsOwnerId id : moved_) {
+        for (; body != withBody_.end() && (*body)->id < id; ++body) sync(**body);
+        if (body != withBody_.end() && (*body)->id == id) continue;  // synced with the bodies
+        auto it = owners_.find(id);
+        if (it != owners_.end()) sync(it->second);
     }
+    for (; body != withBody_.end(); ++body) sync(**body);
+    moved_.clear();
 }
 
 void PhysicsSystem::dispatch(const std::vector<PhysicsEvent>& events) {
@@ -230,7 +267,6 @@ void PhysicsSystem::dispatch(const std::vector<PhysicsEvent>& events) {
 
 void PhysicsSystem::writeBack() {
     // A static owner is never written back: only those with a body are visited, in id order.
-    ordered();
     for (Owner* op : withBody_) {
         Owner& o = *op;
         const PhysicsOwnerId id = o.id;

@@ -13,6 +13,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Module.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsDesc.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -23,7 +24,7 @@ class Log;
 class Rigidbody;
 class World;
 
-class PhysicsSystem final : public EngineModule {
+class PhysicsSystem final : public EngineModule, private TransformWatcher {
 public:
     static constexpr Ticks kStepTicks = kTicksPerSecond / 50;
 
@@ -63,6 +64,7 @@ private:
         Pose lastPose;  // as last written to or read from the transform
         std::uint64_t lastVersion = 0;  // the transform's hierarchy version when lastPose was taken
         bool teleport = false;
+        bool moved = false;  // listed in moved_
     };
     // Owner ids are handed out in the order owners appear, so that event order follows the scene and not
     // where the objects happen to sit in memory. 0 names no owner.
@@ -72,8 +74,11 @@ private:
     static GameObject& ownerObjectOf(GameObject& colliderObject);
     Owner& ensureOwner(GameObject& object);
     void dropOwnerIfEmpty(PhysicsOwnerId id);
+    void transformChanged(GameObject& changed) override;
+    void markMoved(Owner& o);
+    void bodyChanged(Owner& o);
     void syncBeforeStep();
-    const std::vector<Owner*>& ordered();
+    void sync(Owner& o);
     void dispatch(const std::vector<PhysicsEvent>& events);
     void writeBack();
 
@@ -83,10 +88,10 @@ private:
     std::map<PhysicsOwnerId, Owner> owners_;
     std::unordered_map<std::uint64_t, PhysicsOwnerId> ids_;
     PhysicsOwnerId nextId_ = 1;
-    // The owners in id order, for the per-step passes; rebuilt when owners come or go.
-    std::vector<Owner*> ordered_;
-    std::vector<Owner*> withBody_;  // those of them that have a body: the only ones written back
-    bool orderChanged_ = false;
+    // What a step visits, each in id order: the owners with a body (synced and written back every step)
+    // and the others whose transform or one above it changed since the last step (synced).
+    std::vector<Owner*> withBody_;
+    std::vector<PhysicsOwnerId> moved_;
     std::map<const Collider*, std::pair<PhysicsOwnerId, PhysicsShapeId>> shapes_;
     Ticks accumulated_ = 0;
     std::uint64_t steps_ = 0;

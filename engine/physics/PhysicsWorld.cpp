@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsArguments.h"
 #include "engine/physics/PhysicsOwner.h"
 #include "engine/physics/RopeJoint.h"
+#include "engine/physics/StaticCompounds.h"
 
 namespace pw {
 namespace {
@@ -24,18 +25,32 @@ struct Joint {
     bool inWorld = false;
 };
 
+btDefaultCollisionConstructionInfo collisionInfo() {
+    btDefaultCollisionConstructionInfo info;
+    // Bullet lays out 4096 contact manifolds and 4096 collision algorithms when the world is made (about
+    // 4.5 MB); a level of the game has a few bodies touching a few dozen things at once. Past its pools
+    // Bullet takes memory from the heap, so a busier world still works.
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    // The pool's blocks must hold the static compounds' algorithm too.
+    info.m_customCollisionAlgorithmMaxElementSize = StaticCompounds::kAlgorithmSize;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
     // Members die in reverse order: the Bullet world before the parts it uses. ~Impl first takes every
     // owner out of it, since Bullet's world touches the objects it still holds when it goes.
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{collisionInfo()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     OwnerOverlapFilter filter;
     btEmptyShape noSolidShape;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    StaticCompounds statics{world};
+    int joinCount = 0;
     std::unordered_map<PhysicsOwnerId, std::unique_ptr<PhysicsOwner>> owners;
     std::vector<Joint> joints;
     std::vector<btActionInterface*> preStepActions;
@@ -48,9 +63,9 @@ struct PhysicsWorld::Impl {
         dispatcher.registerCollisionCreateFunc(
             SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
             configuration.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE));
+        statics.registerWith(dispatcher, configuration);
         world.setGravity(toBullet(kGravity));
-        // Static colliders keep their bounding boxes until they are moved (place() updates them then):
-        // a world of many of them pays nothing per step for their boxes.
+        // Asleep objects (the static compounds) keep their bounding boxes until they change.
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setInternalTickCallback(&Impl::beforeStep, this, /*isPreTick=*/true);
@@ -81,16 +96,25 @@ struct PhysicsWorld::Impl {
         if (!owner.enabled || owner.inWorld) return;
         configureBody(owner, world.getGravity());
         placeTriggers(owner);
+        const bool solids = owner.solidCount() > 0;
+        if (!owner.body) {
+            // No object of its own in Bullet's world, however many shapes it has (and no joints: those
+            // need bodies).
+            if (solids) statics.add(joined(*owner.rigid), owner.rigidSlot);
+            for (OwnerShape& s : owner.shapes)
+                if (s.triggerObject) statics.add(joined(*s.triggerObject), s.staticSlot);
+            owner.inCompounds = true;
+            owner.inWorld = true;
+            return;
+        }
         const int group = broadphaseGroup(owner);
         const int mask = broadphaseMask(owner);
-        const bool solids = owner.solidCount() > 0;
-        if (owner.body || solids) {
-            // A body of triggers only is still integrated (and may hang on a joint) but collides with nothing.
-            world.addRigidBody(owner.rigid.get(), solids ? group : 0, solids ? mask : 0);
-            owner.rigidInWorld = true;
-        }
+        // A body of triggers only is still integrated (and may hang on a joint) but collides with nothing.
+        joined(*owner.rigid);
+        world.addRigidBody(owner.rigid.get(), solids ? group : 0, solids ? mask : 0);
+        owner.rigidInWorld = true;
         for (OwnerShape& s : owner.shapes)
-            if (s.triggerObject) world.addCollisionObject(s.triggerObject.get(), group, mask);
+            if (s.triggerObject) world.addCollisionObject(&joined(*s.triggerObject), group, mask);
         owner.inWorld = true;
 
         for (Joint& j : joints) {
@@ -108,11 +132,26 @@ struct PhysicsWorld::Impl {
             world.removeConstraint(j.rope.get());
             j.inWorld = false;
         }
+        if (owner.inCompounds) {
+            if (owner.rigidSlot.compound) statics.remove(owner.rigidSlot);
+            for (OwnerShape& s : owner.shapes)
+                if (s.staticSlot.compound) statics.remove(s.staticSlot);
+            owner.inCompounds = false;
+            owner.inWorld = false;
+            return;
+        }
         if (owner.rigidInWorld) world.removeRigidBody(owner.rigid.get());
         owner.rigidInWorld = false;
         for (OwnerShape& s : owner.shapes)
             if (s.triggerObject) world.removeCollisionObject(s.triggerObject.get());
         owner.inWorld = false;
+    }
+
+    // Numbers the object as Bullet's broadphase numbers the objects it takes, counting static objects
+    // too: a static compound's child meets a body on the side it would have had as an object of the world.
+    btCollisionObject& joined(btCollisionObject& object) {
+        object.setUserIndex2(++joinCount);
+        return object;
     }
 
     // Bullet takes changed groups, shapes and flags only from objects being added, so structural changes
@@ -150,7 +189,12 @@ struct PhysicsWorld::Impl {
         }
         teleport(owner, pose);
         if (!owner.inWorld) return;
-        // Sleeping objects (every static one) keep their boxes unless told.
+        if (owner.inCompounds) {
+            if (owner.rigidSlot.compound) statics.move(*owner.rigid, owner.rigidSlot);
+            for (OwnerShape& s : owner.shapes)
+                if (s.staticSlot.compound) statics.move(*s.triggerObject, s.staticSlot);
+            return;
+        }
         if (owner.rigidInWorld) world.updateSingleAabb(owner.rigid.get());
         for (OwnerShape& s : owner.shapes)
             if (s.triggerObject) world.updateSingleAabb(s.triggerObject.get());
@@ -366,6 +410,7 @@ bool PhysicsWorld::isConnected(PhysicsOwnerId a, PhysicsOwnerId b) const {
 }
 
 const std::vector<PhysicsEvent>& PhysicsWorld::step() {
+    impl_->statics.flush();
     impl_->prepareBodies();
     // No sub-stepping and no interpolation: one call, one step of exactly kStepSeconds.
     impl_->world.stepSimulation(kStepSeconds, 0);

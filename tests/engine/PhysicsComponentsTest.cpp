@@ -63,6 +63,22 @@ TEST_F(PhysicsScene, MovedIntoAVolumeEntersOnceAndLeavesOnce) {
     EXPECT_EQ(seen("Zone exit:Player"), 1);
 }
 
+// A static collider is synced when an object above it moves: the wall under Env/Row stands where Env now
+// puts it, in the way of a car that would have passed it.
+TEST_F(PhysicsScene, AStaticColliderMovesWithTheObjectsAboveIt) {
+    t.load("S", R"({"objects": [
+      {"name": "Env", "children": [{"name": "Row", "children": [{"name": "Wall", "tag": "Env", "components": [
+         {"type": "BoxCollider", "size": [4, 4, 1]}, {"type": "ContactProbe"}]}]}]},
+      {"name": "Car", "tag": "Player", "position": [20, 0, -5], "components": [
+         {"type": "Rigidbody", "useGravity": false}, {"type": "BoxCollider", "size": [1, 1, 1]}]}]})");
+    t.frames(2);
+    t.object("Env").transform().setPosition({20, 0, 0});
+    t.component<Rigidbody>("Car").setVelocity({0, 0, 5});
+    t.seconds(2);
+    EXPECT_EQ(seen("Wall hit:Player"), 1);
+    EXPECT_LT(t.object("Car").transform().position().z, 0.f) << "the wall stops the car";
+}
+
 TEST_F(PhysicsScene, DrivenIntoAVolumeByVelocity) {
     t.load("S", kVolumeScene);
     t.frames(1);

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 namespace pw {
@@ -582,6 +584,125 @@ Recording simulateBusyScene() {
     r.events = run(world, 300);
     for (PhysicsOwnerId id = 10; id < 22; ++id) r.poses.push_back(world.pose(id));
     return r;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Static colliders stand among the children of a few compounds, not as objects of Bullet's world
+
+TEST(PhysicsWorld, ManyStaticCollidersAddFewObjectsToBullet) {
+    PhysicsWorld world;
+    for (PhysicsOwnerId id = 1; id <= 2000; ++id)  // 150 m x 120 m of posts and coins
+        addStatic(world, id, {static_cast<float>(id % 50) * 3, 0, static_cast<float>(id / 50) * 3},
+                  id % 2 ? ShapeDesc::box({}, {0.5f, 2, 0.5f}) : ShapeDesc::sphere({}, 0.5f, true));
+    world.step();
+    const int statics = world.bullet().getNumCollisionObjects();
+    EXPECT_GT(statics, 0);
+    EXPECT_LT(statics, 50) << "Bullet visits every object of its world in each step";
+    addBody(world, 5000, {0, 5, 0}, ShapeDesc::box({}, {1, 1, 1}), floating());
+    EXPECT_EQ(world.bullet().getNumCollisionObjects(), statics + 1);
+    for (PhysicsOwnerId id = 1; id <= 2000; ++id) world.removeOwner(id);
+    world.step();
+    EXPECT_EQ(world.bullet().getNumCollisionObjects(), 1) << "emptied compounds leave";
+}
+
+struct StaticRowCase {
+    const char* name;
+    ShapeDesc shape;  // of every static owner on the row
+    PhysicsEventKind enter, exit;
+    friend void PrintTo(const StaticRowCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class StaticRow : public ::testing::TestWithParam<StaticRowCase> {};
+
+// Ten static owners stand on a row 2 m apart. Three are removed (each removal moves the last child of a
+// compound into the freed place) and the last one is moved into the gap of another. A kinematic box swept
+// along the row meets the remaining ones in the order they now stand, each named by its own id, and
+// meets nothing where the moved one stood.
+TEST_P(StaticRow, EventsNameTheOwnerMetAfterRemovalsAndMoves) {
+    const StaticRowCase& c = GetParam();
+    PhysicsWorld world;
+    for (PhysicsOwnerId id = 1; id <= 10; ++id) addStatic(world, id, {2.f * static_cast<float>(id), 0, 0}, c.shape);
+    world.step();
+    world.removeOwner(2);
+    world.removeOwner(5);
+    world.removeOwner(1);
+    world.setPose(10, {10, 0, 0}, kNoRotation);
+    constexpr PhysicsOwnerId kMover = 100;
+    addBody(world, kMover, {0, 0, 0}, ShapeDesc::box({}, {0.5f, 0.5f, 0.5f}), kinematic());
+    std::vector<PhysicsOwnerId> entered, left;
+    for (int i = 1; i <= 250; ++i) {
+        world.movePose(kMover, {0.1f * static_cast<float>(i), 0, 0}, kNoRotation);
+        for (const PhysicsEvent& e : world.step()) {
+            ASSERT_EQ(e.second, kMover);
+            if (e.kind == c.enter) entered.push_back(e.first);
+            else if (e.kind == c.exit) left.push_back(e.first);
+            else ADD_FAILURE() << "unexpected event from " << e.first;
+        }
+    }
+    const std::vector<PhysicsOwnerId> standing{3, 4, 10, 6, 7, 8, 9};
+    EXPECT_EQ(entered, standing);
+    EXPECT_EQ(left, standing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, StaticRow,
+    ::testing::Values(StaticRowCase{"Coins", ShapeDesc::sphere({}, 0.4f, true), K::TriggerEnter, K::TriggerExit},
+                      StaticRowCase{"Posts", ShapeDesc::box({}, {0.5f, 2, 0.5f}), K::CollisionEnter, K::CollisionExit},
+                      // An off-centre shape is a compound of its owner inside the static compound.
+                      StaticRowCase{"RaisedPosts", ShapeDesc::box({0, 0.5f, 0}, {0.5f, 2, 0.5f}), K::CollisionEnter,
+                                    K::CollisionExit}),
+    [](const ::testing::TestParamInfo<StaticRowCase>& info) { return std::string(info.param.name); });
+
+// What a vehicle's wheel rays see: a static solid under a static trigger is found through the trigger, and a
+// removed or moved-away solid is no longer there.
+TEST(PhysicsWorld, RaysFindStaticSolidsAndPassTriggers) {
+    PhysicsWorld world;
+    addStatic(world, 1, {0, -0.5f, 0}, ShapeDesc::box({}, {4, 1, 4}));           // ground, top at 0
+    addStatic(world, 2, {0, 1, 0}, ShapeDesc::box({}, {4, 1, 4}, true));         // a volume above it
+    addStatic(world, 3, {10, -0.5f, 0}, ShapeDesc::box({}, {4, 1, 4}));          // removed below
+    addStatic(world, 4, {20, -0.5f, 0}, ShapeDesc::box({}, {4, 1, 4}));          // moved away below
+    world.step();
+    world.removeOwner(3);
+    world.setPose(4, {20, -0.5f, 30}, kNoRotation);
+    world.step();
+    struct SolidOnly final : btCollisionWorld::ClosestRayResultCallback {
+        SolidOnly(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+                   ClosestRayResultCallback::needsCollision(proxy);
+        }
+    };
+    auto groundUnder = [&](float x, float z) -> std::optional<float> {
+        const btVector3 from(x, 5, z), to(x, -5, z);
+        SolidOnly ray(from, to);
+        world.bullet().rayTest(from, to, ray);
+        if (!ray.hasHit()) return std::nullopt;
+        EXPECT_NE(btRigidBody::upcast(ray.m_collisionObject), nullptr) << "the wheels need a body for ground";
+        return ray.m_hitPointWorld.y();
+    };
+    ASSERT_TRUE(groundUnder(0, 0));
+    EXPECT_NEAR(*groundUnder(0, 0), 0, 1e-4);
+    EXPECT_FALSE(groundUnder(10, 0));
+    EXPECT_FALSE(groundUnder(20, 0));
+    ASSERT_TRUE(groundUnder(20, 30));
+    EXPECT_NEAR(*groundUnder(20, 30), 0, 1e-4);
+}
+
+// Bullet's pools are sized to the game; a world with more contacts than they hold still settles them all.
+TEST(PhysicsWorld, MoreContactsThanThePoolsHoldStillCollide) {
+    PhysicsWorld world;
+    constexpr PhysicsOwnerId kGround = 1;
+    constexpr int kBoxes = 300;
+    addStatic(world, kGround, {0, -0.5f, 0}, ShapeDesc::box({}, {100, 1, 100}));
+    for (int i = 0; i < kBoxes; ++i)
+        addBody(world, 10 + i, {static_cast<float>(i % 20) * 2 - 20, 0.6f, static_cast<float>(i / 20) * 2 - 15},
+                ShapeDesc::box({}, {1, 1, 1}), {1, 0, false, true});
+    int landed = 0;
+    for (const TimedEvent& t : run(world, 50))
+        if (t.event.kind == K::CollisionEnter && t.event.first == kGround) ++landed;
+    EXPECT_EQ(landed, kBoxes);
+    for (int i = 0; i < kBoxes; ++i) EXPECT_NEAR(world.pose(10 + i).position.y, 0.5f, 0.05f) << "box " << i;
 }
 
 TEST(PhysicsWorld, SameCallsGiveTheSameResults) {
