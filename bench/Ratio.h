@@ -53,4 +53,17 @@ inline bool printRatioAtMost(const RatioReporter& r, const char* name, const std
     return true;
 }
 
+// Prints `ratio: NAME measured/reference (goal >= limit)`, for a speed-up: the slow way measured against
+// the way it is done; false when either figure is missing.
+inline bool printRatioAtLeast(const RatioReporter& r, const char* name, const std::string& measured,
+                              const std::string& reference, double limit) {
+    const double m = r.timeOf(measured), ref = r.timeOf(reference);
+    if (m <= 0 || ref <= 0) {
+        std::fprintf(stderr, "%s: both %s and %s must run to give the ratio\n", name, measured.c_str(), reference.c_str());
+        return false;
+    }
+    std::printf("ratio: %s %.2f (goal >= %.0f)\n", name, m / ref, limit);
+    return true;
+}
+
 }  // namespace pw::bench

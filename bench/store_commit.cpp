@@ -2,29 +2,32 @@
 // transaction, against the same 50 changes written as 50 autocommit upserts (each its own transaction) to
 // the same kind of file: WAL, synchronous=NORMAL, the same table. Every iteration writes new values, as an
 // upsert of an unchanged value would do no I/O at all.
+//
+// Measured on two file systems, each figure the median of five runs: the one the game's data folder lives
+// on (store_frame_speedup), where a commit's cost is mostly the file system's, and a memory file system
+// (/dev/shm: store_frame_speedup_memfs), where there is almost no I/O to save and what counts is the
+// store's own work per key.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/vfs.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "bench/Ratio.h"
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
 #include "engine/store/Store.h"
 
 namespace {
 
-constexpr int kKeysPerFrame = 50;
+namespace fs = std::filesystem;
 
-std::filesystem::path& scratch() {
-    static std::filesystem::path dir;
-    return dir;
-}
+constexpr int kKeysPerFrame = 50;
 
 // Google Benchmark calls each function several times on the same files; a value that only ever grows keeps
 // every write a change.
@@ -39,24 +42,25 @@ std::vector<std::string> frameKeys() {
     return keys;
 }
 
-void storeFrame(benchmark::State& state) {
+void storeFrame(benchmark::State& state, fs::path dir) {
     pw::Trace trace;
     pw::Log log(trace);
     pw::Store store(log);
-    store.open(scratch() / "store.db");
+    store.open(dir / "store.db");
     if (!store.persistent()) return state.SkipWithError("the store could not open its file");
     const auto keys = frameKeys();
+    const auto before = store.transactions();
     for (auto _ : state) {
         for (const auto& key : keys) store.setInt(key, nextValue());
         store.commit();
     }
-    if (store.transactions() != std::uint64_t(state.iterations()))
+    if (store.transactions() - before != std::uint64_t(state.iterations()))
         state.SkipWithError("the store did not write one transaction per frame");
 }
 
-void autocommitRows(benchmark::State& state) {
+void autocommitRows(benchmark::State& state, fs::path dir) {
     sqlite3* db = nullptr;
-    const std::string file = (scratch() / "autocommit.db").string();
+    const std::string file = (dir / "autocommit.db").string();
     sqlite3_stmt* upsert = nullptr;
     bool ready = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
                  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
@@ -85,49 +89,76 @@ void autocommitRows(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-// Keeps each benchmark's real time per iteration so that the ratio comes from this very run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                realTime[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+// Where the game keeps its store when no folder is given (app/main.cpp): the scratch folder goes on the
+// same file system, beside it in the first of its folders that exists, never inside the player's data.
+fs::path dataFolderFileSystem() {
+    fs::path data;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) data = fs::path(x) / "parkway";
+    else if (const char* h = std::getenv("HOME"); h && *h) data = fs::path(h) / ".local/share/parkway";
+    else data = fs::current_path() / ".parkway-data";
+    std::error_code ec;
+    for (fs::path p = data.parent_path(); !p.empty(); p = p.parent_path()) {
+        if (fs::is_directory(p, ec)) return p;
+        if (p == p.parent_path()) break;
     }
-    std::map<std::string, double> realTime;
+    return fs::temp_directory_path();
+}
+
+// A fresh folder under `parent`, removed when the run ends.
+struct Scratch {
+    fs::path dir;
+    explicit Scratch(const fs::path& parent) {
+        std::string pattern = (parent / "parkway-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir = pattern;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
 };
+
+bool onMemoryFileSystem(const fs::path& p) {
+    struct statfs s {};
+    constexpr long kTmpfsMagic = 0x01021994;
+    return statfs(p.c_str(), &s) == 0 && static_cast<long>(s.f_type) == kTmpfsMagic;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string pattern = (std::filesystem::temp_directory_path() / "parkway-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Scratch data(dataFolderFileSystem()), memory("/dev/shm");
+    if (data.dir.empty() || memory.dir.empty()) {
+        std::perror("store_commit: cannot make the scratch folders");
         return 1;
     }
-    scratch() = pattern;
+    if (!onMemoryFileSystem(memory.dir)) {
+        std::fprintf(stderr, "store_commit: /dev/shm is not a memory file system here\n");
+        return 1;
+    }
+    std::printf("data folder's file system: %s\nmemory file system: %s\n", data.dir.c_str(), memory.dir.c_str());
 
-    const std::string store = "store_frame/50_keys", plain = "autocommit/50_rows";
-    benchmark::RegisterBenchmark(store.c_str(), storeFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    benchmark::RegisterBenchmark(plain.c_str(), autocommitRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    RatioReporter reporter;
+    struct Place {
+        const char* suffix;
+        const char* ratio;
+        fs::path dir;
+    };
+    const std::vector<Place> places{{"data_folder", "store_frame_speedup", data.dir},
+                                    {"memfs", "store_frame_speedup_memfs", memory.dir}};
+    for (const Place& p : places) {
+        benchmark::RegisterBenchmark((std::string("store_frame_") + p.suffix).c_str(), storeFrame, p.dir)
+            ->Apply(pw::bench::measure);
+        benchmark::RegisterBenchmark((std::string("autocommit_") + p.suffix).c_str(), autocommitRows, p.dir)
+            ->Apply(pw::bench::measure);
+    }
+    pw::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::error_code ec;
-    std::filesystem::remove_all(scratch(), ec);
-
-    // Both names carry "/real_time" once UseRealTime() is on.
-    auto timeOf = [&](const std::string& name) {
-        auto it = reporter.realTime.find(name + "/real_time");
-        return it == reporter.realTime.end() ? 0.0 : it->second;
-    };
-    const double frame = timeOf(store), autocommit = timeOf(plain);
-    if (frame <= 0 || autocommit <= 0) {
-        std::fprintf(stderr, "store_commit: both benchmarks must run to give the ratio\n");
-        return 1;
-    }
-    std::printf("ratio: store_frame_speedup %.2f (goal >= 10)\n", autocommit / frame);
-    return 0;
+    bool ok = true;
+    for (const Place& p : places)
+        ok = pw::bench::printRatioAtLeast(reporter, p.ratio, std::string("autocommit_") + p.suffix,
+                                          std::string("store_frame_") + p.suffix, 10) && ok;
+    return ok ? 0 : 1;
 }

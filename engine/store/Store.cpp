@@ -174,13 +174,15 @@ void Store::commit() {
     try {
         file_->begin();
         if (clearAll_) file_->eraseAll();
+        rows_.clear();
         for (const auto& key : dirty_) {
             auto it = values_.find(key);
             if (it == values_.end())
                 file_->erase(key);
             else
-                file_->put(key, it->second);
+                rows_.push_back({&it->first, &it->second});
         }
+        file_->put(rows_);
         file_->end();
     } catch (const StoreFileError& e) {
         file_->abandon();

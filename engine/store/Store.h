@@ -27,6 +27,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/store/StoreValue.h"
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<StoreFile> file_;
     std::unordered_map<std::string, StoreValue> values_;
     std::unordered_set<std::string> dirty_;  // keys to write: set ones are upserted, absent ones deleted
+    std::vector<StoreRow> rows_;             // the commit's upserts, kept to reuse its memory
     bool clearAll_ = false;                  // every row goes before the marked keys are written
     bool failing_ = false;                   // the last commit failed: report again only after a success
     std::uint64_t transactions_ = 0;

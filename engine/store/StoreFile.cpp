@@ -40,6 +40,16 @@ StoreFileError::Kind kindOf(sqlite3* db) {
     }
 }
 
+// One statement upserting `rows` rows: key and value of row i are parameters 2i+1 and 2i+2.
+std::string upsertSql(std::size_t rows) {
+    std::string sql = "INSERT INTO prefs (key, value) VALUES ";
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (i) sql += ", ";
+        sql += "(?" + std::to_string(2 * i + 1) + ", ?" + std::to_string(2 * i + 2) + ")";
+    }
+    return sql + " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+}
+
 // SQLite's integrity report spans lines; a log line may not.
 std::string oneLine(std::string text) {
     for (char& c : text)
@@ -96,8 +106,7 @@ StoreFile::StoreFile(const std::filesystem::path& path, int busyTimeoutMs) {
     begin_ = prepare("BEGIN IMMEDIATE");
     commit_ = prepare("COMMIT");
     rollback_ = prepare("ROLLBACK");
-    upsert_ = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    upserts_[0] = prepare(upsertSql(1).c_str());
     erase_ = prepare("DELETE FROM prefs WHERE key = ?1");
     eraseAll_ = prepare("DELETE FROM prefs");
 }
@@ -144,19 +153,37 @@ std::unordered_map<std::string, StoreValue> StoreFile::readAll() {
 
 void StoreFile::begin() { run(begin_.get()); }
 
-void StoreFile::put(const std::string& key, const StoreValue& value) {
-    sqlite3_stmt* s = upsert_.get();
+void StoreFile::bind(sqlite3_stmt* s, int column, const Row& row) {
     // The strings outlive the step, so SQLite need not copy them.
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (auto i = std::get_if<std::int32_t>(&value)) {
-        sqlite3_bind_int(s, 2, *i);
-    } else if (auto f = std::get_if<float>(&value)) {
-        sqlite3_bind_double(s, 2, static_cast<double>(*f));  // exact: every float is a double
+    sqlite3_bind_text(s, column, row.key->data(), static_cast<int>(row.key->size()), SQLITE_STATIC);
+    if (auto i = std::get_if<std::int32_t>(row.value)) {
+        sqlite3_bind_int(s, column + 1, *i);
+    } else if (auto f = std::get_if<float>(row.value)) {
+        sqlite3_bind_double(s, column + 1, static_cast<double>(*f));  // exact: every float is a double
     } else {
-        const auto& text = std::get<std::string>(value);
-        sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        const auto& text = std::get<std::string>(*row.value);
+        sqlite3_bind_text(s, column + 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
-    run(s);
+}
+
+sqlite3_stmt* StoreFile::upsertOf(std::size_t n) {
+    Statement& s = upserts_[n];
+    if (!s) s = prepare(upsertSql(std::size_t{1} << n).c_str());
+    return s.get();
+}
+
+void StoreFile::put(std::span<const Row> rows) {
+    // The largest statements first, then the binary digits of what is left: at most kUpsertSizes - 1
+    // statements beyond the full ones, each prepared once per file.
+    while (!rows.empty()) {
+        std::size_t n = kUpsertSizes - 1;
+        while ((std::size_t{1} << n) > rows.size()) --n;
+        const std::size_t count = std::size_t{1} << n;
+        sqlite3_stmt* s = upsertOf(n);
+        for (std::size_t i = 0; i < count; ++i) bind(s, static_cast<int>(2 * i + 1), rows[i]);
+        run(s);
+        rows = rows.subspan(count);
+    }
 }
 
 void StoreFile::erase(const std::string& key) {

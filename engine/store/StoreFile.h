@@ -3,7 +3,9 @@
 // changes through statements prepared once. It knows nothing of frames or dirty keys (Store does) and
 // reports every failure as a StoreFileError whose text is the reason, ready for the log.
 #include <filesystem>
+#include <array>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -48,9 +50,13 @@ public:
     // How long a statement waits for another connection's lock before it fails as busy.
     void setBusyTimeout(int ms);
 
+    using Row = StoreRow;
+
     // One transaction: begin(), any number of put/erase/eraseAll, then end(). On any error, call abandon().
     void begin();
-    void put(const std::string& key, const StoreValue& value);
+    // Upserts every row (keys distinct). A frame's rows go in a few statements of many rows each rather than
+    // a statement per row: SQLite's cost per statement, not its writing, is most of a frame's commit.
+    void put(std::span<const Row> rows);
     void erase(const std::string& key);
     void eraseAll();
     void end();
@@ -65,13 +71,18 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
     Statement prepare(const char* sql, const char* what = "cannot prepare a statement");
+    // The upsert of 2^n rows, prepared the first time a commit needs it.
+    sqlite3_stmt* upsertOf(std::size_t n);
+    void bind(sqlite3_stmt* s, int column, const Row& row);
     void run(sqlite3_stmt* statement);  // steps to completion and resets
     [[noreturn]] void fail(const std::string& what);
 
     // Declared first so that the statements are finalized before the connection closes.
     std::unique_ptr<sqlite3, CloseDb> db_;
     std::string journalMode_;
-    Statement begin_, commit_, rollback_, upsert_, erase_, eraseAll_;
+    Statement begin_, commit_, rollback_, erase_, eraseAll_;
+    static constexpr std::size_t kUpsertSizes = 7;  // 1, 2, 4, ... 64 rows a statement
+    std::array<Statement, kUpsertSizes> upserts_;
 };
 
 }  // namespace pw

@@ -9,4 +9,10 @@ namespace pw {
 // values, and reading one as the other yields the caller's default.
 using StoreValue = std::variant<std::int32_t, float, std::string>;
 
+// A key and its value on their way to the file, both owned elsewhere.
+struct StoreRow {
+    const std::string* key;
+    const StoreValue* value;
+};
+
 }  // namespace pw

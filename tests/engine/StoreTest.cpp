@@ -21,6 +21,8 @@
 #include <iterator>
 #include <limits>
 #include <thread>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -223,6 +225,67 @@ TEST_F(StoreTest, ACommitWritesAllChangedKeysInOneTransaction) {
     EXPECT_FALSE(reopened.hasKey("key120"));
     EXPECT_EQ(reopened.getInt("key199"), 199);
     EXPECT_EQ(reopened.getString("other"), "x");
+}
+
+// A commit writes its keys in statements of many rows: every count at and around their sizes must land
+// each key with its own value and type, whether it is new or overwrites a row.
+TEST_F(StoreTest, CommitsOfAnySizeWriteEveryKeyWithItsOwnValue) {
+    auto valueOf = [](int i, int round) -> StoreValue {
+        switch (i % 3) {
+            case 0: return std::int32_t{i * 10 + round};
+            case 1: return static_cast<float>(i) + 0.25f * static_cast<float>(round);
+            default: return "text" + std::to_string(i) + "/" + std::to_string(round);
+        }
+    };
+    auto set = [](Store& s, const std::string& key, const StoreValue& v) {
+        if (auto i = std::get_if<std::int32_t>(&v)) s.setInt(key, *i);
+        if (auto f = std::get_if<float>(&v)) s.setFloat(key, *f);
+        if (auto t = std::get_if<std::string>(&v)) s.setString(key, *t);
+    };
+    for (int count : {1, 2, 3, 31, 32, 33, 63, 64, 65, 127, 128, 129, 300}) {
+        SCOPED_TRACE(std::to_string(count) + " keys");
+        ScratchDir here;
+        const auto path = here / "prefs.db";
+        {
+            Store store(out.log);
+            store.open(path);
+            for (int i = 0; i < count; ++i) set(store, "k" + std::to_string(i), valueOf(i, 0));
+            store.commit();
+            // Overwrites every other key, and adds one: old and new rows in the same statements.
+            for (int i = 0; i < count; i += 2) set(store, "k" + std::to_string(i), valueOf(i, 1));
+            store.setInt("extra", count);
+            store.commit();
+            EXPECT_EQ(store.transactions(), 2u);
+        }
+        Store back(out.log);
+        back.open(path);
+        EXPECT_EQ(back.getInt("extra"), count);
+        int wrong = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::string key = "k" + std::to_string(i);
+            const StoreValue want = valueOf(i, i % 2 == 0 ? 1 : 0);
+            const bool same = std::visit(
+                [&](const auto& w) {
+                    using T = std::decay_t<decltype(w)>;
+                    if constexpr (std::is_same_v<T, std::int32_t>) return back.getInt(key, -1) == w;
+                    else if constexpr (std::is_same_v<T, float>) return back.getFloat(key, -1.f) == w;
+                    else return back.getString(key, "?") == w;
+                },
+                want);
+            if (!same && ++wrong <= 3) ADD_FAILURE() << key << " does not hold what was written last";
+        }
+        EXPECT_EQ(wrong, 0);
+        // Nothing but the keys written: no row twice, none left over from a statement's unused places.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* rows = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &rows, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(rows, 0), count + 1);
+        sqlite3_finalize(rows);
+        sqlite3_close(db);
+    }
+    EXPECT_TRUE(out.errors().empty());
 }
 
 TEST_F(StoreTest, AnUnchangedWriteCostsNoTransactionAndNoIo) {
