@@ -3,6 +3,7 @@
 // (docs/frame-order.md); a component answers through its object, the engine's services and its routines.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Contact.h"
@@ -13,6 +14,14 @@ namespace pw {
 
 struct TypeInfo;
 
+// One address per component class: a component carries its class's, so that looking up a final class
+// compares two pointers where dynamic_cast would walk the class hierarchy (components are looked up
+// every frame).
+template <class T>
+struct ComponentClass {
+    static inline const char tag = 0;
+};
+
 class Component : public Entity {
 public:
     ~Component() override;
@@ -20,6 +29,7 @@ public:
     GameObject& gameObject() const { return *object_; }
     Transform& transform() const { return object_->transform(); }
     const TypeInfo& typeInfo() const { return *type_; }
+    const void* classTag() const { return classTag_; }
     const std::string& typeName() const;
     // "Canvas/Menu:MainScript", for log lines that must say who failed.
     std::string describeSelf() const;
@@ -62,6 +72,7 @@ private:
     friend class Scheduler;
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    const void* classTag_ = nullptr;  // &ComponentClass<its class>::tag, from its registration
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
@@ -72,5 +83,14 @@ private:
     int startSlot_ = -1;
     std::vector<std::uint64_t> routines_;
 };
+
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        if (c->classTag() == &ComponentClass<T>::tag) return static_cast<T*>(c);
+        if (c->classTag()) return nullptr;
+    }
+    return dynamic_cast<T*>(c);
+}
 
 }  // namespace pw

@@ -15,6 +15,11 @@ namespace pw {
 class Component;
 class World;
 
+// The component as a T, or null: dynamic_cast, but a final class is told by its class tag (Component.h
+// defines it, as every T is a Component).
+template <class T>
+T* componentAs(Component* c);
+
 class GameObject final : public Entity {
 public:
     GameObject(World& world, std::string name);
@@ -59,14 +64,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T>

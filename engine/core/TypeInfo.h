@@ -55,6 +55,7 @@ struct OpInfo {
 struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
+    const void* classTag = nullptr;  // &ComponentClass<T>::tag of the class create() makes
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     bool updates = false;      // overrides onUpdate: listed in the frame's update pass

@@ -49,6 +49,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 Component& World::attach(GameObject& object, std::unique_ptr<Component> c, const TypeInfo& type) {
     c->object_ = &object;
     c->type_ = &type;
+    c->classTag_ = type.classTag;
     Component& ref = *c;
     object.components_.push_back(std::move(c));
     if (object.activeInHierarchy_) refresh(ref);

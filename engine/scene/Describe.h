@@ -100,6 +100,7 @@ bool registerComponent(const char* name) {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->create = [] { return std::unique_ptr<Component>(new T()); };
+    info->classTag = &ComponentClass<T>::tag;
     // A type that does not override a per-frame hook finds Component's by name lookup: keep it off the list.
     info->updates = !std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>;
     info->lateUpdates = !std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>;

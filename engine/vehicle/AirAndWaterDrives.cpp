@@ -31,8 +31,9 @@ void HelicopterDrive::onUpdate() {
     if (dt <= 0) return;
     Input* input = findService<Input>();
     if (!input) return;
-    float turn = input->axis("Horizontal"), move = input->axis("Vertical");
-    float lift = (input->key(climbKey) ? 1.f : 0.f) - (input->key(descendKey) ? 1.f : 0.f);
+    static const InputName vertical("Vertical"), horizontal("Horizontal");
+    float turn = input->axis(horizontal), move = input->axis(vertical);
+    float lift = (input->key(climb_.of(climbKey)) ? 1.f : 0.f) - (input->key(descend_.of(descendKey)) ? 1.f : 0.f);
     if (turn != 0) transform().setRotation((Quat::axisAngle({0, 1, 0}, turn * turnSpeed * dt) * transform().rotation()).normalized());
     if (move == 0 && lift == 0) return;
     Vec3 p = transform().position() + levelForward(transform()) * (move * moveSpeed * dt);

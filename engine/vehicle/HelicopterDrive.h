@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/input/InputName.h"
 
 namespace pw {
 
@@ -33,6 +34,9 @@ public:
             .field("descendKey", &HelicopterDrive::descendKey);
     }
     void onUpdate() override;
+
+private:
+    FieldInputName climb_, descend_;
 };
 
 }  // namespace pw

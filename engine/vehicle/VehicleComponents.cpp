@@ -36,9 +36,10 @@ void VehicleController::onUpdate() {
     if (!rb) throw EngineError(describeSelf() + " needs a Rigidbody on its object");
     Rigidbody& body = *rb;
     Input* input = findService<Input>();
-    float throttle = input ? input->axis("Vertical") : 0.f;
-    float steer = input ? input->axis("Horizontal") : 0.f;
-    bool brake = input && input->key(brakeKey);
+    static const InputName vertical("Vertical"), horizontal("Horizontal");
+    float throttle = input ? input->axis(vertical) : 0.f;
+    float steer = input ? input->axis(horizontal) : 0.f;
+    bool brake = input && input->key(brake_.of(brakeKey));
     float dt = service<Time>().deltaTime();
     if (dt <= 0) return;
     // On wheels the tyres do the turning and the gripping.
@@ -92,7 +93,8 @@ void ThirdPersonCharacter::onUpdate() {
     Input* input = findService<Input>();
     if (!input) return;
     float dt = service<Time>().deltaTime();
-    float turn = input->axis("Horizontal"), walk = input->axis("Vertical");
+    static const InputName vertical("Vertical"), horizontal("Horizontal");
+    float turn = input->axis(horizontal), walk = input->axis(vertical);
     if (turn != 0) transform().setRotation((Quat::axisAngle({0, 1, 0}, turn * turnSpeed * dt) * transform().rotation()).normalized());
     if (dynamic) {
         // Along the ground only: the fall stays gravity's. A stop is a stop, not a slide.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/input/InputName.h"
 
 namespace pw {
 
@@ -28,6 +29,9 @@ public:
     void onUpdate() override;
     // On wheels: the engine goes off and the wheels straighten.
     void onDisable() override;
+
+private:
+    FieldInputName brake_;
 };
 
 // Follows a target from behind at a distance and height; disabled, it stays where it is.

@@ -84,10 +84,12 @@ void CameraRotate::Init() {
 
 void CameraRotate::onLateUpdate() {
     Input& in = input();
-    const float mouseY = in.axis("Mouse Y");
-    if (in.mouseButton(2) && in.key("LeftAlt") && in.key("LeftControl"))
+    static const InputName mouseX("Mouse X"), mouseYAxis("Mouse Y"), scroll("Mouse ScrollWheel"), alt("LeftAlt"),
+        control("LeftControl");
+    const float mouseY = in.axis(mouseYAxis);
+    if (in.mouseButton(2) && in.key(alt) && in.key(control))
         desiredDistance += mouseY * -kStep * static_cast<float>(zoomSpeed) * 0.125f * std::fabs(desiredDistance);
-    xDeg += in.axis("Mouse X") * xSpeed * kStep;
+    xDeg += in.axis(mouseX) * xSpeed * kStep;
     yDeg -= mouseY * ySpeed * kStep;
     yDeg = ClampAngle(yDeg, static_cast<float>(yMinLimit), static_cast<float>(yMaxLimit));
     desiredRotation = Quat::euler({yDeg, xDeg, 0});
@@ -95,7 +97,7 @@ void CameraRotate::onLateUpdate() {
     currentRotation = cam.rotation();
     rotation = nlerp(currentRotation, desiredRotation, zoomDampening * kStep);
     cam.setRotation(rotation);
-    desiredDistance -= in.axis("Mouse ScrollWheel") * kStep * static_cast<float>(zoomSpeed) * std::fabs(desiredDistance);
+    desiredDistance -= in.axis(scroll) * kStep * static_cast<float>(zoomSpeed) * std::fabs(desiredDistance);
     desiredDistance = std::max(minDistance, std::min(desiredDistance, maxDistance));
     currentDistance = clampedLerp(currentDistance, desiredDistance, zoomDampening * kStep);
     position = targetObject->transform().position() - (rotation * kForward * currentDistance + targetOffset);
