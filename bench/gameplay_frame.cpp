@@ -20,7 +20,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include "bench/Ratio.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/core/GameController.h"
@@ -35,16 +35,11 @@ constexpr float kMinDistance = 5;  // metres the car must cover in the drive, or
 
 // --- The engine's side -------------------------------------------------------------------------------------
 
-// Bullet keeps a world's actions to itself; the copy needs the raycast vehicles among them.
-struct ActionsOf : btDiscreteDynamicsWorld {
-    static btAlignedObjectArray<btActionInterface*>& of(btDiscreteDynamicsWorld& w) { return w.*(&ActionsOf::m_actions); }
-};
-
-std::vector<btRaycastVehicle*> vehiclesOf(btDiscreteDynamicsWorld& w) {
+// The raycast vehicles among the actions the engine runs before each step.
+std::vector<btRaycastVehicle*> vehiclesOf(pw::PhysicsWorld& w) {
     std::vector<btRaycastVehicle*> out;
-    auto& actions = ActionsOf::of(w);
-    for (int i = 0; i < actions.size(); ++i)
-        if (auto* v = dynamic_cast<btRaycastVehicle*>(actions[i])) out.push_back(v);
+    for (btActionInterface* a : w.preStepActions())
+        if (auto* v = dynamic_cast<btRaycastVehicle*>(a)) out.push_back(v);
     return out;
 }
 
@@ -178,7 +173,8 @@ struct Blueprint {
     std::map<const btCollisionObject*, int> indexOf;  // the engine's objects at the start of the drive
     std::string problem;
 
-    explicit Blueprint(btDiscreteDynamicsWorld& w) {
+    explicit Blueprint(pw::PhysicsWorld& physics) {
+        btDiscreteDynamicsWorld& w = physics.bullet();
         std::map<const btCollisionShape*, const btCollisionShape*> copied;
         const auto& all = w.getCollisionObjectArray();
         std::map<void*, int> bodyOfOwner;
@@ -227,7 +223,7 @@ struct Blueprint {
             b.carrier = carrier->second;
             b.onCarrier = objects[static_cast<size_t>(b.carrier)].pose.inverse() * b.pose;
         }
-        for (btRaycastVehicle* v : vehiclesOf(w)) {
+        for (btRaycastVehicle* v : vehiclesOf(physics)) {
             Vehicle c;
             c.chassis = indexOf.at(v->getRigidBody());
             c.right = v->getRightAxis();
@@ -254,8 +250,9 @@ struct FrameStart {
     std::vector<Wheel> wheels;  // of every vehicle, in the blueprint's order
 };
 
-FrameStart frameStart(btDiscreteDynamicsWorld& w, const Blueprint& blueprint) {
+FrameStart frameStart(pw::PhysicsWorld& physics, const Blueprint& blueprint) {
     FrameStart f;
+    btDiscreteDynamicsWorld& w = physics.bullet();
     auto& bodies = w.getNonStaticRigidBodies();
     for (int i = 0; i < bodies.size(); ++i) {
         const btRigidBody& r = *bodies[i];
@@ -264,7 +261,7 @@ FrameStart frameStart(btDiscreteDynamicsWorld& w, const Blueprint& blueprint) {
         f.bodies.push_back({it->second, r.getWorldTransform(), r.getLinearVelocity(), r.getAngularVelocity(),
                             r.getTotalForce(), r.getTotalTorque()});
     }
-    auto vehicles = vehiclesOf(w);
+    auto vehicles = vehiclesOf(physics);
     for (const Blueprint::Vehicle& v : blueprint.vehicles) {
         btRaycastVehicle* now = nullptr;
         for (btRaycastVehicle* candidate : vehicles)
@@ -332,6 +329,8 @@ struct BareWorld {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // As in the engine, the wheels push their cars at the start of each step, before the bodies move.
+        world.setInternalTickCallback(&BareWorld::beforeStep, this, /*isPreTick=*/true);
         for (int i = 0; i < static_cast<int>(b.objects.size()); ++i) {
             const Blueprint::Object& o = b.objects[static_cast<size_t>(i)];
             auto* shape = const_cast<btCollisionShape*>(o.shape);
@@ -387,13 +386,15 @@ struct BareWorld {
                                                        tuning, w.m_bIsFrontWheel);
                 added.m_rollInfluence = w.m_rollInfluence;
             }
-            world.addAction(vehicle.get());
             vehicles.push_back(std::move(vehicle));
         }
     }
 
+    static void beforeStep(btDynamicsWorld* world, btScalar step) {
+        for (auto& v : static_cast<BareWorld*>(world->getWorldUserInfo())->vehicles) v->updateAction(world, step);
+    }
+
     ~BareWorld() {
-        for (auto& v : vehicles) world.removeAction(v.get());
         for (auto& o : objects) world.removeCollisionObject(o.get());
     }
 
@@ -446,7 +447,7 @@ const Recorded& recorded() {
             out.problem = g.problem;
             return out;
         }
-        btDiscreteDynamicsWorld& w = g.physics->world().bullet();
+        pw::PhysicsWorld& w = g.physics->world();
         out.blueprint = std::make_unique<Blueprint>(w);
         if (!out.blueprint->problem.empty()) {
             out.problem = out.blueprint->problem;
@@ -506,6 +507,15 @@ void BM_BulletAlone(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The two drives take turns, repetition by repetition: a machine busy with other work slows both
+    // alike rather than whichever happened to run at the time.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (char* a : args) given = given || std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!given) args.push_back(interleave.data());
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RegisterBenchmark("gameplay_drive", BM_GameplayFrame)->Apply(pw::bench::measure);

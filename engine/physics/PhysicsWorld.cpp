@@ -431,6 +431,8 @@ void PhysicsWorld::removePreStepAction(btActionInterface* action) {
     std::erase(impl_->preStepActions, action);
 }
 
+const std::vector<btActionInterface*>& PhysicsWorld::preStepActions() const { return impl_->preStepActions; }
+
 btRigidBody* PhysicsWorld::bulletBody(PhysicsOwnerId owner) {
     auto it = impl_->owners.find(owner);
     if (it == impl_->owners.end()) return nullptr;

@@ -110,6 +110,7 @@ public:
     // bodies it pushes leave the world; adding one twice keeps one entry.
     void addPreStepAction(btActionInterface* action);
     void removePreStepAction(btActionInterface* action);
+    const std::vector<btActionInterface*>& preStepActions() const;
 
 private:
     struct Impl;
