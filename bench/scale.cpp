@@ -11,6 +11,7 @@
 
 #include "bench/Ratio.h"
 #include "engine/Engine.h"
+#include "engine/debug/DebugActions.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -56,15 +57,20 @@ void BM_SceneUnload(benchmark::State& state) {
     }
 }
 
-// Every item holds two references: an absolute one to the hub's label and a relative one to its own
-// child. The hub sits after all the items, as a manager placed last in a scene would.
-json refScene(int n) {
+// Every item holds kRefsPerItem references, half absolute to the hub's label and half relative to its own
+// child. The hub sits after all the items, as a manager placed last in a scene would. References, not
+// objects, are what is counted: a load builds at most SceneLoader::kMaxSceneObjects objects, and 50,000
+// references on two objects each would be more.
+constexpr int kRefsPerItem = 6;
+
+json refScene(int references) {
+    json components = json::array();
+    for (int r = 0; r < kRefsPerItem; ++r)
+        components.push_back({{"type", "DebugActions"}, {"label", r % 2 ? "./Label" : "Hub/Label"}});
     json objects = json::array();
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < (references + kRefsPerItem - 1) / kRefsPerItem; ++i)
         objects.push_back({{"name", "Item"},
-                           {"components",
-                            {{{"type", "DebugActions"}, {"label", "Hub/Label"}},
-                             {{"type", "DebugActions"}, {"label", "./Label"}}}},
+                           {"components", components},
                            {"children", {{{"name", "Label"}, {"components", {{{"type", "Text"}}}}}}}});
     objects.push_back({{"name", "Hub"}, {"children", {{{"name", "Label"}, {"components", {{{"type", "Text"}}}}}}}});
     return objects;
@@ -76,8 +82,15 @@ void BM_PathRefsLoad(benchmark::State& state) {
     engine.content().addScene("Refs", {{"objects", refScene(n)}});
     engine.content().addScene("Empty", {{"objects", json::array()}});
     for (auto _ : state) {
+        const size_t problems = engine.loadProblems().size();
         engine.loadSceneNow("Refs");
         state.PauseTiming();
+        // Every reference found: the last item's are set, and nothing was refused.
+        const auto& roots = engine.world().sceneRoots();
+        pw::GameObject* last = roots.size() > 1 ? roots.end()[-2].get() : nullptr;
+        auto actions = last ? last->getComponents<pw::DebugActions>() : std::vector<pw::DebugActions*>{};
+        const bool resolved = !actions.empty() && actions.front()->label && actions.back()->label;
+        if (!resolved || engine.loadProblems().size() != problems) state.SkipWithError("the references did not all resolve");
         engine.loadSceneNow("Empty");
         state.ResumeTiming();
     }
