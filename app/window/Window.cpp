@@ -252,7 +252,7 @@ int runWindow(const WindowOptions& opt) {
             SDL_GL_GetDrawableSize(window, &w, &h);
             layout.compute(engine.world(), static_cast<float>(w), static_cast<float>(h));
             auto* cameras = engine.module<CameraDirector>();
-            worldView.draw(engine.world(), cameras ? cameras->current() : nullptr, w, h);
+            worldView.draw(engine.world(), cameras ? cameras->current() : nullptr, w, h, engine.time().time());
             uiView.draw(layout, w, h, controls.hovered(), controls.held());
             ++drawn;
             for (auto& f : shots) writeShot(f, w, h);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -209,7 +210,7 @@ void WorldView::shape(const Mesh& m, const float* model, Color c) {
     ++drawn_;
 }
 
-void WorldView::draw(const World& world, const Camera* onScreen, int width, int height) {
+void WorldView::draw(const World& world, const Camera* onScreen, int width, int height, double seconds) {
     drawn_ = 0;
     glViewport(0, 0, width, height);
     glClearColor(kSky.r, kSky.g, kSky.b, 1);
@@ -260,6 +261,7 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
 
     std::vector<const LineRenderer*> lines;
     std::vector<WaterTop> waters;
+    std::vector<Burst> bursts;
 
     std::vector<const GameObject*> stack;
     for (GameObject* r : world.roots()) stack.push_back(r);
@@ -271,6 +273,8 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
 
         if (auto* line = o->getComponent<LineRenderer>(); line && line->enabled()) lines.push_back(line);
         auto* look = o->getComponent<MeshRenderer>();
+        if (auto* particles = o->getComponent<ParticleSystem>(); particles && particles->enabled() && particles->isPlaying())
+            bursts.push_back({particles, o->transform().position(), look && look->enabled() ? look->color : kSparkColour});
         if (look && !look->enabled()) continue;
         Mat4 base = objectMatrix(*o);
         if (look && !look->shape.empty()) {
@@ -348,10 +352,39 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
     }
     glDepthMask(GL_FALSE);
     for (auto& l : later) shape(*l.mesh, l.model.m, l.color);
+    // Sparks and lines glow: drawn over see-through volumes rather than tinted by them.
+    drawSparks(bursts, seconds);
     drawLines(lines, waters, camera->transform().rotation() * Vec3{0, 0, 1});
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+// A particle effect holds no particles of its own (the game only starts and stops it): the window shows
+// one burst of sparks flying up and out from the object each time it starts playing.
+void WorldView::drawSparks(const std::vector<Burst>& bursts, double seconds) {
+    constexpr int kCount = 16;
+    constexpr double kSpread = 0.3, kFlight = 0.9;  // when the last spark leaves; how long each flies
+    std::map<const ParticleSystem*, double> seen;
+    glUniform1i(uGround_, 2);  // they glow: unlit
+    for (const Burst& b : bursts) {
+        double began = seen[b.effect] = bursts_.emplace(b.effect, seconds).first->second;
+        for (int k = 0; k < kCount; ++k) {
+            double t = (seconds - began - kSpread * k / kCount) / kFlight;
+            if (t < 0 || t > 1) continue;
+            float f = static_cast<float>(t);
+            float around = 2.39996f * static_cast<float>(k);  // the golden angle spreads them evenly
+            float rise = 0.4f + 0.6f * static_cast<float>((k * 7) % kCount) / kCount;
+            Vec3 out{std::cos(around) * (1.2f - rise * 0.5f), rise, std::sin(around) * (1.2f - rise * 0.5f)};
+            Vec3 p = b.at + Vec3{0, 1, 0} + out * (5 * f) - Vec3{0, 3 * f * f, 0};
+            float size = 0.55f * (1 - f) + 0.1f;
+            Mat4 model = Mat4::translate(p) * Mat4::scale(Vec3{size, size, size});
+            shape(cube_, model.m, b.colour);
+        }
+    }
+    glUniform1i(uGround_, 0);
+    // An effect that stopped or went out of sight bursts again when it next plays.
+    bursts_ = std::move(seen);
 }
 
 // Last, over the see-through things, so that a route over water is not tinted by it; still behind solid

@@ -1,10 +1,11 @@
 #pragma once
 // The 3D world in the window: every shown object with a renderer, collider, mesh or vehicle drawn as shaded
-// primitives, shown line renderers (route lines) as ribbons (LineRibbons.h), a ground plane and a sky,
-// from the camera on screen (engine/view/Camera.h); in scenes without camera objects, from the first
-// enabled follow camera, else an object tagged "MainCamera". Without any camera only the sky is drawn:
-// the menus are all UI.
+// primitives, shown line renderers (route lines) as ribbons (LineRibbons.h), a burst of sparks where a
+// particle effect starts, a ground plane and a sky, from the camera on screen (engine/view/Camera.h); in
+// scenes without camera objects, from the first enabled follow camera, else an object tagged "MainCamera".
+// Without any camera only the sky is drawn: the menus are all UI.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -13,6 +14,7 @@ namespace pw {
 
 class Camera;
 class LineRenderer;
+class ParticleSystem;
 class World;
 struct WaterTop;
 
@@ -23,7 +25,11 @@ public:
     WorldView(const WorldView&) = delete;
     WorldView& operator=(const WorldView&) = delete;
 
-    void draw(const World& world, const Camera* onScreen, int width, int height);
+    // `seconds` is the game's time: it moves what has no state of its own (particle sparks).
+    // The colour of a particle effect's sparks when its object has no colour of its own.
+    static constexpr Color kSparkColour{1, 0.95f, 0.6f, 1};
+
+    void draw(const World& world, const Camera* onScreen, int width, int height, double seconds = 0);
     // Primitives drawn by the last draw (for the benchmark's figures).
     int drawnShapes() const { return drawn_; }
 
@@ -34,6 +40,12 @@ private:
     };
     Mesh upload(const std::vector<float>& interleaved);
     void shape(const Mesh& m, const float* model, Color c);
+    struct Burst {
+        const ParticleSystem* effect;
+        Vec3 at;
+        Color colour;
+    };
+    void drawSparks(const std::vector<Burst>& bursts, double seconds);
     void drawLines(const std::vector<const LineRenderer*>& lines, const std::vector<WaterTop>& waters, Vec3 view);
 
     unsigned program_ = 0;
@@ -42,6 +54,7 @@ private:
     Mesh dynamic_;  // a mesh asset's triangles, uploaded per draw
     float viewProj_[16] = {};
     int drawn_ = 0;
+    std::map<const ParticleSystem*, double> bursts_;  // when each playing effect was first seen playing
 };
 
 }  // namespace pw

@@ -1,7 +1,7 @@
 // The real executable in a window under Xvfb, driven by real SDL events from an input script: the menu
 // and a level drawn and read back as pixels, a click on the play button, a held key driving the car, the
 // app going to the background, a recording that replays headless to the same trace, the sound, a
-// downloaded promotion picture drawn in its tile, and the route lines of free roam.
+// downloaded promotion picture drawn in its tile, the route lines of free roam and a coin's sparks.
 // Where Xvfb is missing these tests skip with a message; ./test installs it.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/WorldView.h"
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"
@@ -446,6 +447,36 @@ TEST_F(WindowRun, TheRouteLineShowsInItsColourOnTheGroundAndOverTheSea) {
             ASSERT_TRUE(before.read(path("before.png")));
             EXPECT_LT(before.share(whole, isLine), 0.0005) << "without the ship there is no route and none of its colour";
         }
+    }
+}
+
+TEST_F(WindowRun, APickedUpCoinBurstsIntoSparksThatEnd) {
+    NEED_XVFB();
+    // Level 0's first coin lies on the lane ahead of the start; the car put on it picks it up at once.
+    Outcome r = window(std::string(kIntoLevel) +
+                           "330 shot " + path("before.png") + "\n"
+                           "331 session move Players/Car 0 0 33\n"
+                           "340 expect anim \"particles on Levels/Level_0/Coin_1/Sparkle\"\n"
+                           "345 shot " + path("burst.png") + "\n"
+                           "460 expect active Levels/Level_0/Coin_1/Sparkle\n"
+                           "460 shot " + path("after.png") + "\n"
+                           "461 quit\n",
+                       "--start ZP_LevelSelection");
+    EXPECT_EQ(r.code, 0) << r.out;
+    auto isSpark = [](const unsigned char* p) { return near(p, WorldView::kSparkColour, 12); };
+    struct Shot {
+        const char* file;
+        bool sparks;
+    };
+    // Before the pickup none; a quarter second after it the sparks fly; two seconds on the burst is over,
+    // though the effect still plays.
+    for (const Shot& s : {Shot{"before.png", false}, Shot{"burst.png", true}, Shot{"after.png", false}}) {
+        SCOPED_TRACE(s.file);
+        Picture frame;
+        ASSERT_TRUE(frame.read(path(s.file)));
+        double share = frame.share({0, 0, static_cast<float>(frame.w), static_cast<float>(frame.h)}, isSpark);
+        if (s.sparks) EXPECT_GT(share, 0.002);
+        else EXPECT_LT(share, 0.0002);
     }
 }
 
