@@ -20,7 +20,10 @@ DailyRewards& rewards() { return DailyRewards::instance.require(); }
 // "You got {0} {1}!" and the like: {n} replaced by the n-th argument.
 std::string fill(std::string pattern, const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string mark = "{" + std::to_string(i) + "}";
+        // Built piece by piece: GCC 12 at -O2 warns falsely of "{" + std::string (-Wrestrict).
+        std::string mark = "{";
+        mark += std::to_string(i);
+        mark += '}';
         for (size_t at = pattern.find(mark); at != std::string::npos; at = pattern.find(mark, at + args[i].size()))
             pattern.replace(at, mark.size(), args[i]);
     }
