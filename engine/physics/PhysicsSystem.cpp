@@ -55,7 +55,7 @@ PhysicsOwnerId PhysicsSystem::idOf(const GameObject& o) const {
     return it == ids_.end() ? 0 : it->second;
 }
 
-void PhysicsSystem::forget(std::map<PhysicsOwnerId, Owner>::iterator it) {
+void PhysicsSystem::forget(std::unordered_map<PhysicsOwnerId, Owner>::iterator it) {
     world_.removeOwner(it->first);
     for (const Collider* c : it->second.colliders) shapes_.erase(c);
     ids_.erase(it->second.key);

@@ -6,7 +6,6 @@
 // Owners: an object with a Rigidbody owns its own colliders and those of its children that have no
 // body of their own; any other object with colliders is a static owner. Deactivating or destroying an
 // owner's object takes it out silently: no exit event, now or later.
-#include <map>
 #include <unordered_map>
 #include <memory>
 #include <vector>
@@ -70,7 +69,7 @@ private:
     // where the objects happen to sit in memory. 0 names no owner.
     PhysicsOwnerId idOf(const GameObject& o) const;
     static std::uint64_t keyOf(const GameObject& o);
-    void forget(std::map<PhysicsOwnerId, Owner>::iterator it);
+    void forget(std::unordered_map<PhysicsOwnerId, Owner>::iterator it);
     static GameObject& ownerObjectOf(GameObject& colliderObject);
     Owner& ensureOwner(GameObject& object);
     void dropOwnerIfEmpty(PhysicsOwnerId id);
@@ -85,14 +84,14 @@ private:
     World& objects_;
     Log& log_;
     PhysicsWorld world_;
-    std::map<PhysicsOwnerId, Owner> owners_;
+    std::unordered_map<PhysicsOwnerId, Owner> owners_;  // never iterated where order shows
     std::unordered_map<std::uint64_t, PhysicsOwnerId> ids_;
     PhysicsOwnerId nextId_ = 1;
     // What a step visits, each in id order: the owners with a body (synced and written back every step)
     // and the others whose transform or one above it changed since the last step (synced).
     std::vector<Owner*> withBody_;
     std::vector<PhysicsOwnerId> moved_;
-    std::map<const Collider*, std::pair<PhysicsOwnerId, PhysicsShapeId>> shapes_;
+    std::unordered_map<const Collider*, std::pair<PhysicsOwnerId, PhysicsShapeId>> shapes_;
     Ticks accumulated_ = 0;
     std::uint64_t steps_ = 0;
 };
