@@ -144,8 +144,10 @@ int main(int argc, char** argv) {
         const char* ratio;
         fs::path dir;
     };
-    const std::vector<Place> places{{"data_folder", "store_frame_speedup", data.dir},
-                                    {"memfs", "store_frame_speedup_memfs", memory.dir}};
+    // The memory file system first: the writes to disk leave the kernel writing back for a while after,
+    // which would slow whatever ran next.
+    const std::vector<Place> places{{"memfs", "store_frame_speedup_memfs", memory.dir},
+                                    {"data_folder", "store_frame_speedup", data.dir}};
     for (const Place& p : places) {
         benchmark::RegisterBenchmark((std::string("store_frame_") + p.suffix).c_str(), storeFrame, p.dir)
             ->Apply(pw::bench::measure);
