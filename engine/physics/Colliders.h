@@ -3,6 +3,7 @@
 // Shapes on an object with a rigid body (or under one) move with that body; others are static.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsTypes.h"
 
 namespace pw {
 
@@ -13,6 +14,13 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+
+private:
+    friend class PhysicsSystem;
+    // Where the physics system holds this collider's shape while it is enabled (owner 0: nowhere). Kept
+    // on the collider rather than in a map of all colliders: no lookup and no map node per collider.
+    PhysicsOwnerId physicsOwner_ = 0;
+    PhysicsShapeId physicsShape_ = 0;
 };
 
 class BoxCollider final : public Collider {

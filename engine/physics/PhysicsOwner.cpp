@@ -12,14 +12,17 @@ btTransform shapeOffset(const OwnerShape& shape) {
 
 bool isCentred(const ShapeDesc& shape) { return shape.center == Vec3{0, 0, 0}; }
 
+btRigidBody::btRigidBodyConstructionInfo rigidInfo(const btTransform& pose, btCollisionShape* emptyShape) {
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, emptyShape, btVector3(0, 0, 0));
+    info.m_startWorldTransform = pose;
+    return info;
+}
+
 }  // namespace
 
 PhysicsOwner::PhysicsOwner(PhysicsOwnerId ownerId, const btTransform& pose, btCollisionShape* emptyShape)
-    : id(ownerId), noSolidShape(emptyShape) {
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, emptyShape, btVector3(0, 0, 0));
-    info.m_startWorldTransform = pose;
-    rigid = std::make_unique<btRigidBody>(info);
-    rigid->setUserPointer(this);
+    : id(ownerId), noSolidShape(emptyShape), rigid(rigidInfo(pose, emptyShape)) {
+    rigid.setUserPointer(this);
 }
 
 int PhysicsOwner::solidCount() const {
@@ -55,12 +58,12 @@ void rebuildSolidShape(PhysicsOwner& owner) {
         for (const OwnerShape* s : solids) compound->addChildShape(shapeOffset(*s), s->shape.get());
         shape = compound.get();
     }
-    owner.rigid->setCollisionShape(shape);
+    owner.rigid.setCollisionShape(shape);
     owner.compound = std::move(compound);  // the old compound goes only once the body no longer uses it
 }
 
 void configureBody(PhysicsOwner& owner, const btVector3& worldGravity) {
-    btRigidBody& rigid = *owner.rigid;
+    btRigidBody& rigid = owner.rigid;
     int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
                                               btCollisionObject::CF_KINEMATIC_OBJECT);
     if (!owner.body) {
@@ -106,7 +109,7 @@ void configureBody(PhysicsOwner& owner, const btVector3& worldGravity) {
 }
 
 void placeTriggers(PhysicsOwner& owner) {
-    const btTransform& pose = owner.rigid->getWorldTransform();
+    const btTransform& pose = owner.rigid.getWorldTransform();
     for (OwnerShape& s : owner.shapes)
         if (s.triggerObject) s.triggerObject->setWorldTransform(pose * shapeOffset(s));
 }

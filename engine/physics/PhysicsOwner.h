@@ -26,6 +26,8 @@ struct OwnerShape {
 
 struct PhysicsOwner {
     PhysicsOwner(PhysicsOwnerId id, const btTransform& pose, btCollisionShape* noSolidShape);
+    PhysicsOwner(const PhysicsOwner&) = delete;  // Bullet and the compounds point at its objects
+    PhysicsOwner& operator=(const PhysicsOwner&) = delete;
 
     PhysicsOwnerId id;
     std::vector<OwnerShape> shapes;
@@ -42,8 +44,10 @@ struct PhysicsOwner {
     btCollisionShape* noSolidShape;  // shared empty shape for an owner whose shapes are all triggers
     std::unique_ptr<btCompoundShape> compound;  // when the solid shapes are several or off-centre
     // Holds the owner's pose at all times, carries the solid shapes, and is the body when there is one.
-    // It lives as long as the owner, so joints may keep referring to it.
-    std::unique_ptr<btRigidBody> rigid;
+    // It lives as long as the owner, so joints may keep referring to it. Held in place rather than on a
+    // heap block of its own: a scene of many static colliders allocates, touches and frees one block less
+    // per owner.
+    btRigidBody rigid;
 
     int solidCount() const;
     bool hasTriggers() const;

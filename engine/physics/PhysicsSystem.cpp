@@ -57,7 +57,7 @@ PhysicsOwnerId PhysicsSystem::idOf(const GameObject& o) const {
 
 void PhysicsSystem::forget(std::unordered_map<PhysicsOwnerId, Owner>::iterator it) {
     world_.removeOwner(it->first);
-    for (const Collider* c : it->second.colliders) shapes_.erase(c);
+    for (Collider* c : it->second.colliders) c->physicsOwner_ = 0;
     ids_.erase(it->second.key);
     if (GameObject* obj = it->second.object.get()) obj->transform().unwatch();
     std::erase(withBody_, &it->second);
@@ -94,7 +94,7 @@ void PhysicsSystem::dropOwnerIfEmpty(PhysicsOwnerId id) {
 }
 
 void PhysicsSystem::colliderEnabled(Collider& c) {
-    if (shapes_.count(&c)) return;
+    if (c.physicsOwner_) return;
     GameObject& ownerObj = ownerObjectOf(c.gameObject());
     ensureOwner(ownerObj);
     ShapeDesc d;
@@ -112,15 +112,16 @@ void PhysicsSystem::colliderEnabled(Collider& c) {
         d = ShapeDesc::capsule(center, cap->radius * k, cap->height * std::fabs(scale.y), c.isTrigger);
     }
     PhysicsOwnerId id = idOf(ownerObj);
-    shapes_[&c] = {id, world_.addShape(id, d)};
+    c.physicsShape_ = world_.addShape(id, d);
+    c.physicsOwner_ = id;
     owners_.at(id).colliders.push_back(&c);
 }
 
 void PhysicsSystem::colliderDisabled(Collider& c) {
-    auto it = shapes_.find(&c);
-    if (it == shapes_.end()) return;
-    auto [id, shape] = it->second;
-    shapes_.erase(it);
+    const PhysicsOwnerId id = c.physicsOwner_;
+    if (!id) return;
+    const PhysicsShapeId shape = c.physicsShape_;
+    c.physicsOwner_ = 0;
     auto owner = owners_.find(id);
     if (owner == owners_.end()) return;
     std::erase(owner->second.colliders, &c);

@@ -58,7 +58,7 @@ private:
         std::uint64_t key = 0;  // the object's handle, as ids_ knows it
         Ref<GameObject> object;
         Ref<Rigidbody> body;
-        std::vector<const Collider*> colliders;  // its shapes, as shapes_ knows them
+        std::vector<Collider*> colliders;  // its shapes, each knowing its owner and shape id
         BodyDesc desc;
         Pose lastPose;  // as last written to or read from the transform
         std::uint64_t lastVersion = 0;  // the transform's hierarchy version when lastPose was taken
@@ -91,7 +91,6 @@ private:
     // and the others whose transform or one above it changed since the last step (synced).
     std::vector<Owner*> withBody_;
     std::vector<PhysicsOwnerId> moved_;
-    std::unordered_map<const Collider*, std::pair<PhysicsOwnerId, PhysicsShapeId>> shapes_;
     Ticks accumulated_ = 0;
     std::uint64_t steps_ = 0;
 };

@@ -51,7 +51,7 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     StaticCompounds statics{world};
     int joinCount = 0;
-    std::unordered_map<PhysicsOwnerId, std::unique_ptr<PhysicsOwner>> owners;
+    std::unordered_map<PhysicsOwnerId, PhysicsOwner> owners;  // in place: a node holds the owner and its rigid object
     std::vector<Joint> joints;
     std::vector<btActionInterface*> preStepActions;
     ContactTracker contacts;
@@ -75,16 +75,16 @@ struct PhysicsWorld::Impl {
         for (Joint& j : joints)
             if (j.inWorld) world.removeConstraint(j.rope.get());
         joints.clear();
-        for (auto& [id, owner] : owners) detach(*owner);
+        for (auto& [id, owner] : owners) detach(owner);
     }
 
-    PhysicsOwner& get(PhysicsOwnerId id) const {
+    PhysicsOwner& get(PhysicsOwnerId id) {
         const auto it = owners.find(id);
         if (it == owners.end()) rejectCall(id, "no such owner");
-        return *it->second;
+        return it->second;
     }
 
-    PhysicsOwner& getBody(PhysicsOwnerId id) const {
+    PhysicsOwner& getBody(PhysicsOwnerId id) {
         PhysicsOwner& owner = get(id);
         if (!owner.body) rejectCall(id, "has no rigid body");
         return owner;
@@ -100,7 +100,7 @@ struct PhysicsWorld::Impl {
         if (!owner.body) {
             // No object of its own in Bullet's world, however many shapes it has (and no joints: those
             // need bodies).
-            if (solids) statics.add(joined(*owner.rigid), owner.rigidSlot);
+            if (solids) statics.add(joined(owner.rigid), owner.rigidSlot);
             for (OwnerShape& s : owner.shapes)
                 if (s.triggerObject) statics.add(joined(*s.triggerObject), s.staticSlot);
             owner.inCompounds = true;
@@ -110,8 +110,8 @@ struct PhysicsWorld::Impl {
         const int group = broadphaseGroup(owner);
         const int mask = broadphaseMask(owner);
         // A body of triggers only is still integrated (and may hang on a joint) but collides with nothing.
-        joined(*owner.rigid);
-        world.addRigidBody(owner.rigid.get(), solids ? group : 0, solids ? mask : 0);
+        joined(owner.rigid);
+        world.addRigidBody(&owner.rigid, solids ? group : 0, solids ? mask : 0);
         owner.rigidInWorld = true;
         for (OwnerShape& s : owner.shapes)
             if (s.triggerObject) world.addCollisionObject(&joined(*s.triggerObject), group, mask);
@@ -140,7 +140,7 @@ struct PhysicsWorld::Impl {
             owner.inWorld = false;
             return;
         }
-        if (owner.rigidInWorld) world.removeRigidBody(owner.rigid.get());
+        if (owner.rigidInWorld) world.removeRigidBody(&owner.rigid);
         owner.rigidInWorld = false;
         for (OwnerShape& s : owner.shapes)
             if (s.triggerObject) world.removeCollisionObject(s.triggerObject.get());
@@ -190,21 +190,21 @@ struct PhysicsWorld::Impl {
         teleport(owner, pose);
         if (!owner.inWorld) return;
         if (owner.inCompounds) {
-            if (owner.rigidSlot.compound) statics.move(*owner.rigid, owner.rigidSlot);
+            if (owner.rigidSlot.compound) statics.move(owner.rigid, owner.rigidSlot);
             for (OwnerShape& s : owner.shapes)
                 if (s.staticSlot.compound) statics.move(*s.triggerObject, s.staticSlot);
             return;
         }
-        if (owner.rigidInWorld) world.updateSingleAabb(owner.rigid.get());
+        if (owner.rigidInWorld) world.updateSingleAabb(&owner.rigid);
         for (OwnerShape& s : owner.shapes)
             if (s.triggerObject) world.updateSingleAabb(s.triggerObject.get());
     }
 
     static void teleport(PhysicsOwner& owner, btTransform pose) {  // a copy: it may be the sweep target
         owner.sweepTarget.reset();
-        owner.rigid->setWorldTransform(pose);
+        owner.rigid.setWorldTransform(pose);
         // Bullet derives a kinematic body's velocity from the interpolation pose to the world pose: none.
-        owner.rigid->setInterpolationWorldTransform(pose);
+        owner.rigid.setInterpolationWorldTransform(pose);
         placeTriggers(owner);
     }
 
@@ -261,16 +261,17 @@ PhysicsWorld& PhysicsWorld::operator=(PhysicsWorld&&) noexcept = default;
 void PhysicsWorld::addOwner(PhysicsOwnerId owner, Vec3 position, Quat rotation) {
     checkPose(owner, position, rotation);
     if (impl_->owners.contains(owner)) rejectCall(owner, "already exists");
-    auto created = std::make_unique<PhysicsOwner>(owner, toBullet(Pose{position, rotation}), &impl_->noSolidShape);
-    PhysicsOwner& added = *created;
-    impl_->owners.emplace(owner, std::move(created));
+    PhysicsOwner& added = impl_->owners
+                              .emplace(std::piecewise_construct, std::forward_as_tuple(owner),
+                                       std::forward_as_tuple(owner, toBullet(Pose{position, rotation}), &impl_->noSolidShape))
+                              .first->second;
     impl_->attach(added);
 }
 
 void PhysicsWorld::removeOwner(PhysicsOwnerId owner) {
     const auto it = impl_->owners.find(owner);
     if (it == impl_->owners.end()) return;
-    impl_->silence(*it->second);
+    impl_->silence(it->second);
     impl_->owners.erase(it);
 }
 
@@ -285,7 +286,7 @@ void PhysicsWorld::setEnabled(PhysicsOwnerId id, bool enabled) {
         return;
     }
     owner.enabled = true;
-    btRigidBody& rigid = *owner.rigid;
+    btRigidBody& rigid = owner.rigid;
     rigid.setLinearVelocity(btVector3(0, 0, 0));
     rigid.setAngularVelocity(btVector3(0, 0, 0));
     rigid.clearForces();
@@ -362,23 +363,23 @@ void PhysicsWorld::movePose(PhysicsOwnerId owner, Vec3 position, Quat rotation) 
 }
 
 Pose PhysicsWorld::pose(PhysicsOwnerId owner) const {
-    return fromBullet(impl_->get(owner).rigid->getWorldTransform());
+    return fromBullet(impl_->get(owner).rigid.getWorldTransform());
 }
 
 Vec3 PhysicsWorld::velocity(PhysicsOwnerId owner) const {
-    return fromBullet(impl_->getBody(owner).rigid->getLinearVelocity());
+    return fromBullet(impl_->getBody(owner).rigid.getLinearVelocity());
 }
 
 void PhysicsWorld::setVelocity(PhysicsOwnerId id, Vec3 velocity) {
     checkVec3(id, "velocity", velocity);
     PhysicsOwner& owner = impl_->getBody(id);
-    if (!owner.body->kinematic) owner.rigid->setLinearVelocity(toBullet(velocity));
+    if (!owner.body->kinematic) owner.rigid.setLinearVelocity(toBullet(velocity));
 }
 
 void PhysicsWorld::addForce(PhysicsOwnerId id, Vec3 force) {
     checkVec3(id, "force", force);
     PhysicsOwner& owner = impl_->getBody(id);
-    if (!owner.body->kinematic) owner.rigid->applyCentralForce(toBullet(force));
+    if (!owner.body->kinematic) owner.rigid.applyCentralForce(toBullet(force));
 }
 
 void PhysicsWorld::connect(PhysicsOwnerId a, PhysicsOwnerId b, const JointDesc& joint) {
@@ -389,7 +390,7 @@ void PhysicsWorld::connect(PhysicsOwnerId a, PhysicsOwnerId b, const JointDesc& 
     if (!ownerB.enabled) rejectCall(b, "is disabled and cannot take a joint");
     disconnect(a, b);
     Joint added{a, b,
-                std::make_unique<RopeJoint>(*ownerA.rigid, *ownerB.rigid, toBullet(joint.anchorA),
+                std::make_unique<RopeJoint>(ownerA.rigid, ownerB.rigid, toBullet(joint.anchorA),
                                             toBullet(joint.anchorB), joint.maxDistance)};
     impl_->world.addConstraint(added.rope.get(), /*disableCollisionsBetweenLinkedBodies=*/false);
     added.inWorld = true;
@@ -436,9 +437,9 @@ const std::vector<btActionInterface*>& PhysicsWorld::preStepActions() const { re
 btRigidBody* PhysicsWorld::bulletBody(PhysicsOwnerId owner) {
     auto it = impl_->owners.find(owner);
     if (it == impl_->owners.end()) return nullptr;
-    PhysicsOwner& o = *it->second;
+    PhysicsOwner& o = it->second;
     if (!o.body || o.body->kinematic || !o.rigidInWorld) return nullptr;
-    return o.rigid.get();
+    return &o.rigid;
 }
 
 }  // namespace pw
