@@ -171,19 +171,22 @@ void Store::deleteAll() {
 
 void Store::commit() {
     if (!file_ || (dirty_.empty() && !clearAll_)) return;
+    rows_.clear();
+    erased_.clear();
+    for (const auto& key : dirty_) {
+        auto it = values_.find(key);
+        if (it == values_.end()) erased_.push_back(&key);
+        else rows_.push_back({&it->first, &it->second});
+    }
+    // One statement is a transaction of its own in SQLite: a frame that only sets a few keys needs no
+    // BEGIN and COMMIT around it.
+    const bool oneStatement = !clearAll_ && erased_.empty() && rows_.size() <= StoreFile::kRowsPerStatement;
     try {
-        file_->begin();
+        if (!oneStatement) file_->begin();
         if (clearAll_) file_->eraseAll();
-        rows_.clear();
-        for (const auto& key : dirty_) {
-            auto it = values_.find(key);
-            if (it == values_.end())
-                file_->erase(key);
-            else
-                rows_.push_back({&it->first, &it->second});
-        }
+        for (const std::string* key : erased_) file_->erase(*key);
         file_->put(rows_);
-        file_->end();
+        if (!oneStatement) file_->end();
     } catch (const StoreFileError& e) {
         file_->abandon();
         // The keys stay marked, so the next frame tries again; one line per run of failures, not per frame.

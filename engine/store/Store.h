@@ -83,7 +83,8 @@ private:
     std::unique_ptr<StoreFile> file_;
     std::unordered_map<std::string, StoreValue> values_;
     std::unordered_set<std::string> dirty_;  // keys to write: set ones are upserted, absent ones deleted
-    std::vector<StoreRow> rows_;             // the commit's upserts, kept to reuse its memory
+    std::vector<StoreRow> rows_;              // the commit's upserts and deletions, kept to reuse their memory
+    std::vector<const std::string*> erased_;
     bool clearAll_ = false;                  // every row goes before the marked keys are written
     bool failing_ = false;                   // the last commit failed: report again only after a success
     std::uint64_t transactions_ = 0;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -167,19 +168,15 @@ void StoreFile::bind(sqlite3_stmt* s, int column, const Row& row) {
 }
 
 sqlite3_stmt* StoreFile::upsertOf(std::size_t n) {
-    Statement& s = upserts_[n];
-    if (!s) s = prepare(upsertSql(std::size_t{1} << n).c_str());
+    Statement& s = upserts_[n - 1];
+    if (!s) s = prepare(upsertSql(n).c_str());
     return s.get();
 }
 
 void StoreFile::put(std::span<const Row> rows) {
-    // The largest statements first, then the binary digits of what is left: at most kUpsertSizes - 1
-    // statements beyond the full ones, each prepared once per file.
     while (!rows.empty()) {
-        std::size_t n = kUpsertSizes - 1;
-        while ((std::size_t{1} << n) > rows.size()) --n;
-        const std::size_t count = std::size_t{1} << n;
-        sqlite3_stmt* s = upsertOf(n);
+        const std::size_t count = std::min(rows.size(), kRowsPerStatement);
+        sqlite3_stmt* s = upsertOf(count);
         for (std::size_t i = 0; i < count; ++i) bind(s, static_cast<int>(2 * i + 1), rows[i]);
         run(s);
         rows = rows.subspan(count);

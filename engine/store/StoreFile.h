@@ -54,8 +54,10 @@ public:
 
     // One transaction: begin(), any number of put/erase/eraseAll, then end(). On any error, call abandon().
     void begin();
-    // Upserts every row (keys distinct). A frame's rows go in a few statements of many rows each rather than
-    // a statement per row: SQLite's cost per statement, not its writing, is most of a frame's commit.
+    // Upserts every row (keys distinct), up to kRowsPerStatement rows a statement rather than a statement
+    // per row: SQLite's cost per statement, not its writing, is most of a frame's commit. Outside begin()
+    // and end(), a put of at most kRowsPerStatement rows is one statement, hence a transaction of its own.
+    static constexpr std::size_t kRowsPerStatement = 64;
     void put(std::span<const Row> rows);
     void erase(const std::string& key);
     void eraseAll();
@@ -71,7 +73,7 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
     Statement prepare(const char* sql, const char* what = "cannot prepare a statement");
-    // The upsert of 2^n rows, prepared the first time a commit needs it.
+    // The upsert of n rows (1..kRowsPerStatement), prepared the first time a commit needs it.
     sqlite3_stmt* upsertOf(std::size_t n);
     void bind(sqlite3_stmt* s, int column, const Row& row);
     void run(sqlite3_stmt* statement);  // steps to completion and resets
@@ -81,8 +83,7 @@ private:
     std::unique_ptr<sqlite3, CloseDb> db_;
     std::string journalMode_;
     Statement begin_, commit_, rollback_, erase_, eraseAll_;
-    static constexpr std::size_t kUpsertSizes = 7;  // 1, 2, 4, ... 64 rows a statement
-    std::array<Statement, kUpsertSizes> upserts_;
+    std::array<Statement, kRowsPerStatement> upserts_;  // [n - 1]: the upsert of n rows
 };
 
 }  // namespace pw
