@@ -41,6 +41,17 @@ inline void measure(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 }
 
+// Prints `ratio: NAME measured/reference (goal <= limit)` of two times a benchmark took itself (in the same
+// run); false when either is missing.
+inline bool printRatioAtMost(const char* name, double measured, double reference, double limit) {
+    if (measured <= 0 || reference <= 0) {
+        std::fprintf(stderr, "%s: both figures must be measured to give the ratio\n", name);
+        return false;
+    }
+    std::printf("ratio: %s %.2f (goal <= %.1f)\n", name, measured / reference, limit);
+    return true;
+}
+
 // Prints `ratio: NAME measured/reference (goal <= limit)`; false when either figure is missing.
 inline bool printRatioAtMost(const RatioReporter& r, const char* name, const std::string& measured,
                              const std::string& reference, double limit) {
@@ -49,8 +60,7 @@ inline bool printRatioAtMost(const RatioReporter& r, const char* name, const std
         std::fprintf(stderr, "%s: both %s and %s must run to give the ratio\n", name, measured.c_str(), reference.c_str());
         return false;
     }
-    std::printf("ratio: %s %.2f (goal <= %.1f)\n", name, m / ref, limit);
-    return true;
+    return printRatioAtMost(name, m, ref, limit);
 }
 
 // Prints `ratio: NAME measured/reference (goal >= limit)`, for a speed-up: the slow way measured against

@@ -4,8 +4,11 @@
 // - path_refs_load: loading 50,000 path references, absolute and relative, against 5,000 (goal <= 12);
 // - static_colliders: a physics step with 50,000 static colliders and 20 moving bodies against the same
 //   20 bodies alone (goal <= 2.0).
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -76,24 +79,63 @@ json refScene(int references) {
     return objects;
 }
 
-void BM_PathRefsLoad(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+// The two sizes are loaded in turns, round after round, and each size's figure is the median of its rounds:
+// a burst of load from elsewhere on the machine then slows both sizes alike, or spoils single rounds that
+// the medians pass over, instead of deciding the ratio as it did when all small loads ran before all big
+// ones. Each timed load follows an untimed one of the same scene, so both are measured warm, as repeated
+// loads of one scene are; unloading is not timed.
+constexpr int kLoadRounds = 11;
+
+struct RefsLoads {
+    double small = 0, big = 0;  // median microseconds per load
+    bool resolved = true;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+// Every reference found: the last item's are set, and nothing was refused.
+bool refsResolved(pw::Engine& engine, size_t problemsBefore) {
+    const auto& roots = engine.world().sceneRoots();
+    pw::GameObject* last = roots.size() > 1 ? roots.end()[-2].get() : nullptr;
+    auto actions = last ? last->getComponents<pw::DebugActions>() : std::vector<pw::DebugActions*>{};
+    return !actions.empty() && actions.front()->label && actions.back()->label &&
+           engine.loadProblems().size() == problemsBefore;
+}
+
+RefsLoads measurePathRefsLoads() {
     pw::Engine engine;
-    engine.content().addScene("Refs", {{"objects", refScene(n)}});
+    const std::string small = "Refs_" + std::to_string(kSmall), big = "Refs_" + std::to_string(kBig);
+    engine.content().addScene(small, {{"objects", refScene(kSmall)}});
+    engine.content().addScene(big, {{"objects", refScene(kBig)}});
     engine.content().addScene("Empty", {{"objects", json::array()}});
-    for (auto _ : state) {
-        const size_t problems = engine.loadProblems().size();
-        engine.loadSceneNow("Refs");
-        state.PauseTiming();
-        // Every reference found: the last item's are set, and nothing was refused.
-        const auto& roots = engine.world().sceneRoots();
-        pw::GameObject* last = roots.size() > 1 ? roots.end()[-2].get() : nullptr;
-        auto actions = last ? last->getComponents<pw::DebugActions>() : std::vector<pw::DebugActions*>{};
-        const bool resolved = !actions.empty() && actions.front()->label && actions.back()->label;
-        if (!resolved || engine.loadProblems().size() != problems) state.SkipWithError("the references did not all resolve");
+    RefsLoads out;
+    auto timedLoad = [&](const std::string& scene) {
+        engine.loadSceneNow(scene);
         engine.loadSceneNow("Empty");
-        state.ResumeTiming();
+        const size_t problems = engine.loadProblems().size();
+        const auto begin = std::chrono::steady_clock::now();
+        engine.loadSceneNow(scene);
+        const auto end = std::chrono::steady_clock::now();
+        out.resolved = refsResolved(engine, problems) && out.resolved;
+        engine.loadSceneNow("Empty");
+        return std::chrono::duration<double, std::micro>(end - begin).count();
+    };
+    std::vector<double> smallTimes, bigTimes;
+    for (int round = 0; round < kLoadRounds; ++round) {
+        // Which size goes first alternates, so neither always runs just after the other.
+        const bool smallFirst = round % 2 == 0;
+        for (int k = 0; k < 2; ++k) {
+            const bool bigNow = (k == 0) != smallFirst;
+            (bigNow ? bigTimes : smallTimes).push_back(timedLoad(bigNow ? big : small));
+        }
     }
+    out.small = median(smallTimes);
+    out.big = median(bigTimes);
+    return out;
 }
 
 // The moving part: a ground and 20 bodies pushed along; with or without the static colliders around them.
@@ -136,7 +178,6 @@ int main(int argc, char** argv) {
     for (int n : {kSmall, kBig}) {
         const std::string size = std::to_string(n);
         benchmark::RegisterBenchmark(("BM_SceneUnload_" + size).c_str(), BM_SceneUnload)->Arg(n)->Iterations(1)->Apply(pw::bench::measure);
-        benchmark::RegisterBenchmark(("BM_PathRefsLoad_" + size).c_str(), BM_PathRefsLoad)->Arg(n)->Iterations(1)->Apply(pw::bench::measure);
     }
     for (int n : {0, kBig})
         benchmark::RegisterBenchmark(("BM_StaticColliders_" + std::to_string(n)).c_str(), BM_StaticColliders)->Arg(n)->Apply(pw::bench::measure);
@@ -144,9 +185,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     pw::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const RefsLoads refs = measurePathRefsLoads();
+    std::printf("path refs load: %d references %.0f us, %d references %.0f us (medians of %d interleaved rounds)\n",
+                kSmall, refs.small, kBig, refs.big, kLoadRounds);
+    if (!refs.resolved) std::fprintf(stderr, "path_refs_load: the references did not all resolve\n");
     const std::string small = "_" + std::to_string(kSmall), big = "_" + std::to_string(kBig);
     bool ok = pw::bench::printRatioAtMost(reporter, "scene_unload", "BM_SceneUnload" + big, "BM_SceneUnload" + small, 12);
-    ok = pw::bench::printRatioAtMost(reporter, "path_refs_load", "BM_PathRefsLoad" + big, "BM_PathRefsLoad" + small, 12) && ok;
+    ok = refs.resolved && pw::bench::printRatioAtMost("path_refs_load", refs.big, refs.small, 12) && ok;
     ok = pw::bench::printRatioAtMost(reporter, "static_colliders", "BM_StaticColliders" + big, "BM_StaticColliders_0", 2.0) && ok;
     benchmark::Shutdown();
     return ok ? 0 : 1;
