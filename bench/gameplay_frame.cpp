@@ -23,6 +23,7 @@
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/vehicle/SolidGroundRaycaster.h"
 #include "game/core/GameController.h"
 #include "game/core/SaveData.h"
 #include "game/frontend/LevelSelectionScript.h"
@@ -276,31 +277,6 @@ FrameStart frameStart(pw::PhysicsWorld& physics, const Blueprint& blueprint) {
     return f;
 }
 
-// The rays of the engine's wheels: solid ground only, never the car itself.
-struct SolidRaycaster final : btVehicleRaycaster {
-    SolidRaycaster(btDynamicsWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& a, const btVector3& b, const btCollisionObject* self)
-                : ClosestRayResultCallback(a, b), self(self) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (o == self || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-                return ClosestRayResultCallback::needsCollision(proxy);
-            }
-            const btCollisionObject* self;
-        } cb(from, to, self_);
-        world_.rayTest(from, to, cb);
-        const btRigidBody* body = cb.hasHit() ? btRigidBody::upcast(cb.m_collisionObject) : nullptr;
-        if (!body || !body->hasContactResponse()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btRigidBody*>(body);
-    }
-    btDynamicsWorld& world_;
-    const btCollisionObject* self_;
-};
 
 // Objects of one engine owner never meet, as in the engine's world.
 struct SameOwnerFilter final : btOverlapFilterCallback {
@@ -321,7 +297,7 @@ struct BareWorld {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::pair<btCollisionObject*, int>> carried;  // trigger, index of its blueprint object
-    std::vector<std::unique_ptr<SolidRaycaster>> raycasters;
+    std::vector<std::unique_ptr<SolidGroundRaycaster>> raycasters;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
     const Blueprint& blueprint;
 
@@ -370,7 +346,7 @@ struct BareWorld {
         }
         for (const Blueprint::Vehicle& v : b.vehicles) {
             auto* chassis = static_cast<btRigidBody*>(objects[static_cast<size_t>(v.chassis)].get());
-            raycasters.push_back(std::make_unique<SolidRaycaster>(world, chassis));
+            raycasters.push_back(std::make_unique<SolidGroundRaycaster>(world, chassis));
             btRaycastVehicle::btVehicleTuning tuning;
             auto vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycasters.back().get());
             vehicle->setCoordinateSystem(v.right, v.up, v.forward);

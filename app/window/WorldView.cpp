@@ -187,15 +187,19 @@ WorldView::Mesh WorldView::upload(const std::vector<float>& data) {
     Mesh m;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
+    fill(m, data, GL_STATIC_DRAW);
+    return m;
+}
+
+void WorldView::fill(Mesh& m, const std::vector<float>& data, unsigned usage) {
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), usage);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(1);
     m.count = static_cast<int>(data.size() / 6);
-    return m;
 }
 
 void WorldView::shape(const Mesh& m, const float* model, Color c) {
@@ -338,14 +342,7 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
                 waters.push_back(w);
             }
             if (!data.empty()) {
-                glBindVertexArray(dynamic_.vao);
-                glBindBuffer(GL_ARRAY_BUFFER, dynamic_.vbo);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
-                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-                glEnableVertexAttribArray(0);
-                glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-                glEnableVertexAttribArray(1);
-                dynamic_.count = static_cast<int>(data.size() / 6);
+                fill(dynamic_, data, GL_STREAM_DRAW);
                 shape(dynamic_, base.m, colour);
             }
         }
@@ -401,14 +398,7 @@ void WorldView::drawLines(const std::vector<const LineRenderer*>& lines, const s
         data.clear();
         appendRibbon(points, line->width, view, data);
         if (data.empty()) continue;
-        glBindVertexArray(dynamic_.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, dynamic_.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(1);
-        dynamic_.count = static_cast<int>(data.size() / 6);
+        fill(dynamic_, data, GL_STREAM_DRAW);
         shape(dynamic_, Mat4{}.m, line->color);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -39,6 +39,8 @@ private:
         int count = 0;
     };
     Mesh upload(const std::vector<float>& interleaved);
+    // Positions and normals interleaved, into a mesh made before (the per-frame meshes reuse theirs).
+    static void fill(Mesh& m, const std::vector<float>& interleaved, unsigned usage);
     void shape(const Mesh& m, const float* model, Color c);
     struct Burst {
         const ParticleSystem* effect;

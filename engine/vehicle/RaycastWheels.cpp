@@ -8,6 +8,7 @@
 #include "engine/core/Services.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/Describe.h"
+#include "engine/vehicle/SolidGroundRaycaster.h"
 
 namespace pw {
 
@@ -15,39 +16,30 @@ PW_COMPONENT(RaycastWheels);
 
 namespace {
 
-// Bullet's default raycaster takes a trigger volume for ground and drops the wheel into it; these rays
-// only see what a tyre can stand on, and never the car itself.
-struct SolidGroundRaycaster final : btVehicleRaycaster {
-    SolidGroundRaycaster(btDynamicsWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
-
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& a, const btVector3& b, const btCollisionObject* self)
-                : ClosestRayResultCallback(a, b), self(self) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (o == self || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-                return ClosestRayResultCallback::needsCollision(proxy);
-            }
-            const btCollisionObject* self;
-        } cb(from, to, self_);
-        world_.rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
-        if (!body || !body->hasContactResponse()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btRigidBody*>(body);
-    }
-
-    btDynamicsWorld& world_;
-    const btCollisionObject* self_;
-};
-
 constexpr float kDegrees = 3.14159265f / 180.f;
 
 }  // namespace
+
+void* SolidGroundRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
+        Callback(const btVector3& a, const btVector3& b, const btCollisionObject* self)
+            : ClosestRayResultCallback(a, b), self(self) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o == self || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
+        }
+        const btCollisionObject* self;
+    } cb(from, to, self_);
+    world_.rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
+    if (!body || !body->hasContactResponse()) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return const_cast<btRigidBody*>(body);
+}
 
 RaycastWheels::RaycastWheels() = default;
 
