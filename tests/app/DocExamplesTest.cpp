@@ -5,7 +5,6 @@
 // begins, "..." standing for lines left out.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "tests/engine/ScratchDir.h"
+#include "tests/support/ProcessRun.h"
 
 namespace pw {
 namespace {
@@ -173,20 +173,10 @@ TEST_F(DocExamples, EveryBlockNamingAFileIsThatFile) {
     }
 }
 
-struct DocRun {
-    int exitCode = -1;
-    std::string output;
-};
+using DocRun = test::ProcessRun;
 
 DocRun runDocCommand(const std::string& cmd) {
-    DocRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::runCommand(cmd);
 }
 
 // The lines of `shown` are the start of `output`, where a line "..." stands for any number of lines.

@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "tests/engine/ScratchDir.h"
+#include "tests/support/ProcessRun.h"
 
 namespace pw {
 namespace {
@@ -52,20 +52,10 @@ TEST(ScriptHeaderLines, OnlyTheLeadingCommentsAreTheHeader) {
     EXPECT_THAT(error, HasSubstr("unclosed quote"));
 }
 
-struct ProcessRun {
-    int exitCode = -1;
-    std::string output;
-};
+using test::ProcessRun;
 
 ProcessRun shell(const std::string& cmd) {
-    ProcessRun r;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::runCommand(cmd + " 2>&1");
 }
 
 class ScriptHeaderRun : public ::testing::Test {

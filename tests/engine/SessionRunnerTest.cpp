@@ -4,7 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -15,6 +14,7 @@
 
 #include "engine/anim/Animator.h"
 #include "tests/engine/ScratchDir.h"
+#include "tests/support/ProcessRun.h"
 #include "tests/support/TestEngine.h"
 
 namespace pw {
@@ -328,21 +328,11 @@ TEST_F(SessionRunnerTest, ScriptErrorsNameTheirLineAndStopTheRun) {
 
 // ---- the executable -----------------------------------------------------------------------------------
 
-struct RunnerProcess {
-    int exitCode = -1;
-    std::string output;
-};
+using RunnerProcess = test::ProcessRun;
 
 RunnerProcess runParkway(const std::string& args) {
     std::string cmd = std::string("'") + PW_PARKWAY_EXE + "' " + args + " 2>&1";
-    RunnerProcess r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::runCommand(cmd);
 }
 
 class ParkwayExecutableTest : public ::testing::Test {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
+#include "tests/support/ProcessRun.h"
 
 namespace pw {
 namespace {
@@ -34,21 +34,10 @@ namespace {
 namespace fs = std::filesystem;
 const std::string kSource = PW_SOURCE_DIR;
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-};
+using Outcome = test::ProcessRun;
 
 Outcome run(const std::string& cmd) {
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::runCommand(cmd);
 }
 
 bool haveXvfb() {
@@ -188,8 +177,8 @@ TEST_F(WindowRun, TheMenuIsDrawnAndAClickOnPlayLoadsTheNextScene) {
                    "700 expect scene ZP_PlayerSelection\n"
                    "701 quit\n",
                    "");
-    EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("click: Canvas/MainMenu/PlayBtn"), std::string::npos) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("click: Canvas/MainMenu/PlayBtn"), std::string::npos) << r.output;
     Picture shot;
     ASSERT_TRUE(shot.read(path("menu.png")));
     ASSERT_EQ(shot.w, 1280);
@@ -227,7 +216,7 @@ TEST_F(WindowRun, AServedPromotionPictureShowsItsPixelsInItsTile) {
                        "400 shot " + path("tile.png") + "\n"
                        "401 quit\n",
                        "");
-    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
     Picture shot;
     ASSERT_TRUE(shot.read(path("tile.png")));
     const Rect& t = tile.rect;
@@ -283,26 +272,26 @@ TEST_F(WindowRun, AHeldKeyDrivesTheCarAndTheBackgroundPausesTheLevel) {
                    "601 report Players/Car\n"
                    "602 quit\n",
                    "--start ZP_LevelSelection");
-    EXPECT_EQ(r.code, 0) << r.out;
-    auto at = r.out.find("window: Players/Car at ");
-    ASSERT_NE(at, std::string::npos) << r.out;
-    std::istringstream in(r.out.substr(at + 23));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    auto at = r.output.find("window: Players/Car at ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    std::istringstream in(r.output.substr(at + 23));
     float x = 0, y = 0, z = 0;
     in >> x >> y >> z;
     EXPECT_GT(z, 5) << "two seconds of throttle move the car forward";
     EXPECT_LT(std::fabs(x), 1) << "without steering it keeps its lane";
-    auto stopped = r.out.find("window: Players/Car at ", at + 1), pedal = r.out.find("window: Players/Car at ", stopped + 1);
-    ASSERT_NE(pedal, std::string::npos) << r.out;
+    auto stopped = r.output.find("window: Players/Car at ", at + 1), pedal = r.output.find("window: Players/Car at ", stopped + 1);
+    ASSERT_NE(pedal, std::string::npos) << r.output;
     float zStopped = 0, zPedal = 0;
-    std::istringstream(r.out.substr(stopped + 23)) >> x >> y >> zStopped;
-    std::istringstream(r.out.substr(pedal + 23)) >> x >> y >> zPedal;
+    std::istringstream(r.output.substr(stopped + 23)) >> x >> y >> zStopped;
+    std::istringstream(r.output.substr(pedal + 23)) >> x >> y >> zPedal;
     EXPECT_GT(zPedal, zStopped + 3) << "holding the on-screen gas drives the car on";
-    EXPECT_NE(r.out.find("click: press Canvas/HUD/Gas"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("click: release Canvas/HUD/Gas"), std::string::npos) << "letting go releases it";
-    auto background = r.out.find("app: background"), foreground = r.out.find("app: foreground");
-    ASSERT_NE(background, std::string::npos) << r.out;
+    EXPECT_NE(r.output.find("click: press Canvas/HUD/Gas"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("click: release Canvas/HUD/Gas"), std::string::npos) << "letting go releases it";
+    auto background = r.output.find("app: background"), foreground = r.output.find("app: foreground");
+    ASSERT_NE(background, std::string::npos) << r.output;
     EXPECT_NE(foreground, std::string::npos) << "focus back is the return";
-    EXPECT_LT(background, r.out.find("click: Canvas/HUD/Pause")) << "the app hears it before the game pauses";
+    EXPECT_LT(background, r.output.find("click: Canvas/HUD/Pause")) << "the app hears it before the game pauses";
 
     Picture shot;
     ASSERT_TRUE(shot.read(path("level.png")));
@@ -330,7 +319,7 @@ TEST_F(WindowRun, GoingToTheBackgroundFlushesTheStoreBeforeTheProcessCanBeKilled
         std::string data = std::string("data-") + (row.expected ? "bg" : "fg");
         Outcome r = window(std::string(kIntoLevel) + "340 session pref set WindowProbe 7\n" + row.beforeKill + "340 kill\n", "--start ZP_LevelSelection",
                        "SDL_AUDIODRIVER=dummy", data);
-        EXPECT_EQ(r.code, 9) << r.out;
+        EXPECT_EQ(r.exitCode, 9) << r.output;
         Trace trace;
         Log log(trace);
         Store store(log);
@@ -360,7 +349,7 @@ TEST_F(WindowRun, ARecordingReplaysHeadlessToTheSameTrace) {
              "340 key down Up\n400 key down Right\n430 key up Right\n470 key up Up\n"
              "480 key down Space\n500 key up Space\n520 quit\n";
     Outcome live = window(input, "--start ZP_LevelSelection --trace-physics --record " + path("recorded.play"));
-    ASSERT_EQ(live.code, 0) << live.out;
+    ASSERT_EQ(live.exitCode, 0) << live.output;
     std::ifstream recorded(path("recorded.play"));
     std::string script((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
     EXPECT_NE(script.find("click Canvas/ModeSelection/Mode1"), std::string::npos) << script;
@@ -370,7 +359,7 @@ TEST_F(WindowRun, ARecordingReplaysHeadlessToTheSameTrace) {
     Outcome replay = run("env -u XDG_DATA_HOME " + std::string(PW_PARKWAY_EXE) + " --headless --content " + kSource +
                      "/content --data-dir " + path("replay") + " --fresh-data --start ZP_LevelSelection --trace-physics --script " +
                      path("recorded.play") + " 2>&1");
-    ASSERT_EQ(replay.code, 0) << replay.out;
+    ASSERT_EQ(replay.exitCode, 0) << replay.output;
     auto traceOf = [](const std::string& out) {
         std::string t;
         std::istringstream in(out);
@@ -378,7 +367,7 @@ TEST_F(WindowRun, ARecordingReplaysHeadlessToTheSameTrace) {
             if (!l.empty() && l[0] == '[') t += l + "\n";
         return t;
     };
-    std::string a = traceOf(live.out), b = traceOf(replay.out);
+    std::string a = traceOf(live.output), b = traceOf(replay.output);
     EXPECT_NE(a.find("scene: ZP_Gameplay"), std::string::npos) << a;
     EXPECT_EQ(a, b);
 }
@@ -431,7 +420,7 @@ TEST_F(WindowRun, TheRouteLineShowsInItsColourOnTheGroundAndOverTheSea) {
         Outcome r = window(row.input + std::to_string(row.shotFrame) + " shot " + shot + "\n" +
                                std::to_string(row.shotFrame + 1) + " quit\n",
                            row.start);
-        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(r.exitCode, 0) << r.output;
         Color colour = lineColour(row.scene, row.line);
         // Unlit and over everything see-through: the line's own colour, not tinted by the water.
         auto isLine = [&](const unsigned char* p) { return near(p, colour, 12); };
@@ -462,7 +451,7 @@ TEST_F(WindowRun, APickedUpCoinBurstsIntoSparksThatEnd) {
                            "460 shot " + path("after.png") + "\n"
                            "461 quit\n",
                        "--start ZP_LevelSelection");
-    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
     auto isSpark = [](const unsigned char* p) { return near(p, WorldView::kSparkColour, 12); };
     struct Shot {
         const char* file;
@@ -484,8 +473,8 @@ TEST_F(WindowRun, TheMenuMusicIsHeard) {
     NEED_XVFB();
     std::string raw = path("sound.raw");
     Outcome r = window("420 quit\n", "", "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw);
-    ASSERT_EQ(r.code, 0) << r.out;
-    ASSERT_NE(r.out.find("sound: menu_music"), std::string::npos) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_NE(r.output.find("sound: menu_music"), std::string::npos) << r.output;
     std::ifstream in(raw, std::ios::binary);
     std::vector<float> samples;
     float v;
