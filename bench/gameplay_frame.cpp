@@ -297,7 +297,7 @@ struct BareWorld {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::pair<btCollisionObject*, int>> carried;  // trigger, index of its blueprint object
-    std::vector<std::unique_ptr<SolidGroundRaycaster>> raycasters;
+    std::vector<std::unique_ptr<pw::SolidGroundRaycaster>> raycasters;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
     const Blueprint& blueprint;
 
@@ -346,7 +346,7 @@ struct BareWorld {
         }
         for (const Blueprint::Vehicle& v : b.vehicles) {
             auto* chassis = static_cast<btRigidBody*>(objects[static_cast<size_t>(v.chassis)].get());
-            raycasters.push_back(std::make_unique<SolidGroundRaycaster>(world, chassis));
+            raycasters.push_back(std::make_unique<pw::SolidGroundRaycaster>(world, chassis));
             btRaycastVehicle::btVehicleTuning tuning;
             auto vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycasters.back().get());
             vehicle->setCoordinateSystem(v.right, v.up, v.forward);
