@@ -218,6 +218,8 @@ void World::destroy(Component& c) {
 void World::deactivateComponents(GameObject& object) {
     std::vector<Ref<GameObject>> all;
     collectPreOrder(object, all);
+    // One list for every object's components: a scene unload passes here once per root.
+    std::vector<Ref<Component>> comps;
     for (auto& r : all) {
         GameObject* o = r.get();
         if (!o) continue;
@@ -227,7 +229,7 @@ void World::deactivateComponents(GameObject& object) {
             c->destroying_ = true;
             routines_.endRoutinesOf(*c);
         }
-        std::vector<Ref<Component>> comps;
+        comps.clear();
         for (auto& c : o->components_) comps.emplace_back(c.get());
         for (auto& cref : comps)
             if (Component* c = cref.get()) refresh(*c);
@@ -235,7 +237,7 @@ void World::deactivateComponents(GameObject& object) {
     for (auto& r : all) {
         GameObject* o = r.get();
         if (!o) continue;
-        std::vector<Ref<Component>> comps;
+        comps.clear();
         for (auto& c : o->components_) comps.emplace_back(c.get());
         for (auto& cref : comps) {
             Component* c = cref.get();
@@ -257,15 +259,14 @@ void World::retire(GameObject& object) {
 }
 
 void World::unlistTree(GameObject& object) {
-    // Lists may still point at these components until the next compaction; clear their slots first.
-    std::vector<Ref<GameObject>> all;
-    collectPreOrder(object, all);
-    for (auto& r : all)
-        for (auto& c : r->components_) {
-            unlist(starting_, c->startSlot_);
-            unlist(updating_, c->updateSlot_);
-            unlist(lateUpdating_, c->lateSlot_);
-        }
+    // Lists may still point at these components until the next compaction; clear their slots first. No
+    // hook runs here, so the tree holds still and is walked in place.
+    for (auto& c : object.components_) {
+        unlist(starting_, c->startSlot_);
+        unlist(updating_, c->updateSlot_);
+        unlist(lateUpdating_, c->lateSlot_);
+    }
+    for (auto& child : object.children_) unlistTree(*child);
 }
 
 void World::destroyNow(GameObject& object) {
