@@ -312,8 +312,12 @@ void World::unloadScene() {
     std::vector<std::unique_ptr<GameObject>> dying;
     dying.swap(roots_);
     rootsChanged();
-    for (auto& d : dying) unlistTree(*d);
-    for (auto& d : dying) d.reset();  // in scene order, as they were loaded
+    // Root by root, in scene order as they were loaded: each tree is unlisted and freed while it is in the
+    // cache (no hook runs here, so one tree's going cannot touch another).
+    for (auto& d : dying) {
+        unlistTree(*d);
+        d.reset();
+    }
     compactLists();
 }
 

@@ -281,6 +281,9 @@ void PhysicsSystem::writeBack() {
     }
 }
 
+// What the unloaded scene's static colliders left is freed with the load, not in the first step after.
+void PhysicsSystem::sceneLoaded() { world_.releaseRemoved(); }
+
 void PhysicsSystem::physicsFrame(Ticks gameDelta) {
     accumulated_ += gameDelta;
     while (accumulated_ >= kStepTicks) {

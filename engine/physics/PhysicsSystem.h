@@ -31,6 +31,7 @@ public:
     ~PhysicsSystem() override;
 
     void physicsFrame(Ticks gameDelta) override;
+    void sceneLoaded() override;
 
     void colliderEnabled(Collider& c);
     void colliderDisabled(Collider& c);

@@ -423,6 +423,8 @@ btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
     return impl_->world;
 }
 
+void PhysicsWorld::releaseRemoved() { impl_->statics.releaseRemoved(); }
+
 void PhysicsWorld::addPreStepAction(btActionInterface* action) {
     if (std::find(impl_->preStepActions.begin(), impl_->preStepActions.end(), action) == impl_->preStepActions.end())
         impl_->preStepActions.push_back(action);

@@ -96,6 +96,9 @@ public:
     // Only pairs where at least one owner has a body take part. The list stays valid until the next step.
     // Same calls in the same order give the same results, bit for bit.
     const std::vector<PhysicsEvent>& step();
+    // Frees now what removed owners without a body left among the static compounds, instead of before the
+    // next step: a scene unload then pays for its colliders itself. Changes nothing a step or query sees.
+    void releaseRemoved();
 
     // --- Bullet's own dynamics ---------------------------------------------------------------------------
     // For engine packages built on Bullet's actions (the raycast vehicle, engine/vehicle): the Bullet world,

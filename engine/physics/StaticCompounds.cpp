@@ -21,6 +21,14 @@ constexpr int kCompoundTag = 0x5c0;
 class CellShape final : public btCompoundShape {
 public:
     CellShape() : btCompoundShape(/*enableDynamicAabbTree=*/true) {}
+    // Every child out at once: the tree is freed whole instead of refitted leaf by leaf. The box stays, as
+    // removing children one by one leaves it.
+    void removeAllChildren() {
+        m_dynamicAabbTree->clear();
+        m_children.clear();
+        ++m_updateRevision;
+    }
+    void emptyChild(int index, btCollisionShape& empty) { m_children[index].m_childShape = &empty; }
     void include(const btTransform& place, const btCollisionShape& child) {
         btVector3 low, high;
         child.getAabb(place, low, high);
@@ -30,7 +38,7 @@ public:
 };
 
 struct StaticChild {
-    btCollisionObject* object;
+    btCollisionObject* object;  // null once removed
     StaticSlot* slot;
     std::uint64_t serial;  // never reused: names the child in the algorithms' pairs
 };
@@ -42,6 +50,7 @@ struct StaticCompound {
     CellShape shape;
     std::unique_ptr<btCollisionObject> object;
     std::vector<StaticChild> children;  // as the shape's children, index for index
+    int removed = 0;  // of the children, those removed and not yet released
     std::vector<StaticCellAlgorithm*> algorithms;  // one per body the compound is paired with
     bool inWorld = false;
     bool changed = false;  // listed in changed_
@@ -115,7 +124,10 @@ private:
         const auto& leaf = static_cast<const btDbvtProxy*>(other.getBroadphaseHandle())->leaf->volume;
         struct Collect final : btDbvt::ICollide {
             Collect(std::vector<std::pair<std::uint64_t, int>>& out, const StaticCompound& c) : out(out), c(c) {}
-            void Process(const btDbvtNode* node) override { out.emplace_back(c.children[node->dataAsInt].serial, node->dataAsInt); }
+            void Process(const btDbvtNode* node) override {
+                const StaticChild& child = c.children[node->dataAsInt];
+                if (child.object) out.emplace_back(child.serial, node->dataAsInt);
+            }
             std::vector<std::pair<std::uint64_t, int>>& out;
             const StaticCompound& c;
         } collect(hits_, compound_);
@@ -201,7 +213,10 @@ StaticCompounds::Cell StaticCompounds::cellOf(const btCollisionObject& object) {
 
 StaticCompound& StaticCompounds::compoundFor(const Cell& cell) {
     std::unique_ptr<StaticCompound>& slot = cells_[cell];
-    if (slot) return *slot;
+    if (slot) {
+        release(*slot);
+        return *slot;
+    }
     slot = std::make_unique<StaticCompound>(cell.x, cell.y, cell.z, cell.trigger);
     StaticCompound& made = *slot;
     if (cell.trigger) {
@@ -244,11 +259,11 @@ void StaticCompounds::remove(StaticSlot& slot) {
     StaticCompound& compound = *slot.compound;
     const int index = slot.child;
     for (StaticCellAlgorithm* algorithm : compound.algorithms) algorithm->forget(compound.children[index].serial);
-    // Bullet moves the last child into the freed place; the slots follow the same way.
-    compound.shape.removeChildShapeByIndex(index);
-    compound.children[index] = compound.children.back();
-    compound.children.pop_back();
-    if (index < static_cast<int>(compound.children.size())) compound.children[index].slot->child = index;
+    // The object may go right after: nothing may reach it or its shape through the compound any more.
+    compound.shape.emptyChild(index, removedShape_);
+    compound.children[index].object = nullptr;
+    compound.children[index].slot = nullptr;
+    ++compound.removed;
     slot = {};
     compound.shrink = true;
     markChanged(compound);
@@ -268,9 +283,34 @@ void StaticCompounds::markChanged(StaticCompound& compound) {
     changed_.push_back(&compound);
 }
 
+void StaticCompounds::release(StaticCompound& compound) {
+    if (!compound.removed) return;
+    if (compound.removed == static_cast<int>(compound.children.size())) {
+        compound.shape.removeAllChildren();
+        compound.children.clear();
+        compound.removed = 0;
+        return;
+    }
+    // From the back, so that the last child, which Bullet moves into each freed place, is one that stays;
+    // its slot follows it there.
+    for (int index = static_cast<int>(compound.children.size()) - 1; index >= 0; --index) {
+        if (compound.children[index].object) continue;
+        compound.shape.removeChildShapeByIndex(index);
+        compound.children[index] = compound.children.back();
+        compound.children.pop_back();
+        if (index < static_cast<int>(compound.children.size())) compound.children[index].slot->child = index;
+    }
+    compound.removed = 0;
+}
+
+void StaticCompounds::releaseRemoved() {
+    for (StaticCompound* compound : changed_) release(*compound);
+}
+
 void StaticCompounds::flush() {
     for (StaticCompound* compound : changed_) {
         compound->changed = false;
+        release(*compound);
         if (compound->children.empty()) {
             if (compound->inWorld) world_.removeCollisionObject(compound->object.get());
             cells_.erase({compound->x, compound->y, compound->z, compound->trigger});  // the compound goes with it

@@ -49,7 +49,10 @@ public:
     // saying when it joined, as Bullet's broadphase numbers its objects) becomes a child of the compound
     // of its cell. The object and the slot must stay where they are until removed.
     void add(btCollisionObject& object, StaticSlot& slot);
-    // Its pairs end now, as the object's would on leaving the world.
+    // Its pairs end now, as the object's would on leaving the world. Its place among the compound's
+    // children stays, holding an empty shape, until the compound is next added to, flushed or released:
+    // a scene unload removes every child of a compound, and taking them out one by one would refit the
+    // compound's tree and move its last child for each.
     void remove(StaticSlot& slot);
     // Follows the object's new pose. It stays a child of the same compound, whose box grows to hold it,
     // so that its contacts go on as they would for the object.
@@ -57,6 +60,9 @@ public:
     // Before a step: gives Bullet's broadphase the boxes of the compounds that changed since the last call
     // and drops the compounds left empty (kept until then, so that removals stay cheap).
     void flush();
+    // Frees the places removed children left: the compound keeps its place in Bullet's world until the
+    // next flush, as one emptied child by child would.
+    void releaseRemoved();
 
     static bool isCompound(const btCollisionObject& object);
     // The number of compounds in Bullet's world.
@@ -70,9 +76,11 @@ private:
     };
     static Cell cellOf(const btCollisionObject& object);
     StaticCompound& compoundFor(const Cell& cell);
+    static void release(StaticCompound& compound);
     void markChanged(StaticCompound& compound);
 
     btDiscreteDynamicsWorld& world_;
+    btEmptyShape removedShape_;  // what a removed child's place holds until it is released
     std::map<Cell, std::unique_ptr<StaticCompound>> cells_;
     std::vector<StaticCompound*> changed_;  // in the order they changed, each once
     std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> createFuncs_;

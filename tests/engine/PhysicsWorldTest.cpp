@@ -603,6 +603,13 @@ TEST(PhysicsWorld, ManyStaticCollidersAddFewObjectsToBullet) {
     for (PhysicsOwnerId id = 1; id <= 2000; ++id) world.removeOwner(id);
     world.step();
     EXPECT_EQ(world.bullet().getNumCollisionObjects(), 1) << "emptied compounds leave";
+    // A reload: the cell of a compound emptied by the unload takes the new scene's collider before a step.
+    for (PhysicsOwnerId id = 1; id <= 2000; ++id)
+        addStatic(world, id, {static_cast<float>(id % 50) * 3, 0, static_cast<float>(id / 50) * 3}, ShapeDesc::box({}, {0.5f, 2, 0.5f}));
+    for (PhysicsOwnerId id = 1; id <= 2000; ++id) world.removeOwner(id);
+    addStatic(world, 1, {3, 0, 0}, ShapeDesc::box({}, {0.5f, 2, 0.5f}));
+    world.step();
+    EXPECT_EQ(world.bullet().getNumCollisionObjects(), 2);
 }
 
 struct StaticRowCase {
@@ -614,10 +621,11 @@ struct StaticRowCase {
 
 class StaticRow : public ::testing::TestWithParam<StaticRowCase> {};
 
-// Ten static owners stand on a row 2 m apart. Three are removed (each removal moves the last child of a
-// compound into the freed place) and the last one is moved into the gap of another. A kinematic box swept
-// along the row meets the remaining ones in the order they now stand, each named by its own id, and
-// meets nothing where the moved one stood.
+// Ten static owners stand on a row 2 m apart. Three are removed (their places are freed before the next
+// step or addition, which moves the last children of a compound into them), the last one is moved into the
+// gap of another, and an eleventh joins the compound after the removals. A kinematic box swept along the
+// row meets the standing ones in the order they now stand, each named by its own id, and meets nothing
+// where the moved one stood.
 TEST_P(StaticRow, EventsNameTheOwnerMetAfterRemovalsAndMoves) {
     const StaticRowCase& c = GetParam();
     PhysicsWorld world;
@@ -627,6 +635,7 @@ TEST_P(StaticRow, EventsNameTheOwnerMetAfterRemovalsAndMoves) {
     world.removeOwner(5);
     world.removeOwner(1);
     world.setPose(10, {10, 0, 0}, kNoRotation);
+    addStatic(world, 11, {22, 0, 0}, c.shape);
     constexpr PhysicsOwnerId kMover = 100;
     addBody(world, kMover, {0, 0, 0}, ShapeDesc::box({}, {0.5f, 0.5f, 0.5f}), kinematic());
     std::vector<PhysicsOwnerId> entered, left;
@@ -639,7 +648,7 @@ TEST_P(StaticRow, EventsNameTheOwnerMetAfterRemovalsAndMoves) {
             else ADD_FAILURE() << "unexpected event from " << e.first;
         }
     }
-    const std::vector<PhysicsOwnerId> standing{3, 4, 10, 6, 7, 8, 9};
+    const std::vector<PhysicsOwnerId> standing{3, 4, 10, 6, 7, 8, 9, 11};
     EXPECT_EQ(entered, standing);
     EXPECT_EQ(left, standing);
 }
@@ -664,7 +673,6 @@ TEST(PhysicsWorld, RaysFindStaticSolidsAndPassTriggers) {
     world.step();
     world.removeOwner(3);
     world.setPose(4, {20, -0.5f, 30}, kNoRotation);
-    world.step();
     struct SolidOnly final : btCollisionWorld::ClosestRayResultCallback {
         SolidOnly(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -681,6 +689,8 @@ TEST(PhysicsWorld, RaysFindStaticSolidsAndPassTriggers) {
         EXPECT_NE(btRigidBody::upcast(ray.m_collisionObject), nullptr) << "the wheels need a body for ground";
         return ray.m_hitPointWorld.y();
     };
+    EXPECT_FALSE(groundUnder(10, 0)) << "a removed solid is gone at once, not only after the next step";
+    world.step();
     ASSERT_TRUE(groundUnder(0, 0));
     EXPECT_NEAR(*groundUnder(0, 0), 0, 1e-4);
     EXPECT_FALSE(groundUnder(10, 0));
