@@ -3,7 +3,11 @@
 // made), each made and dropped in the same run:
 // - physics_start_time: the time to make and drop the world (goal <= 0.3);
 // - physics_start_memory: the bytes the world holds once made (goal <= 0.1).
+#if PW_MIMALLOC
+#include <mimalloc.h>
+#else
 #include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -33,10 +37,24 @@ void BM_Start(benchmark::State& state) {
 }
 
 // Heap bytes in use, the large blocks malloc maps on their own included.
+#if PW_MIMALLOC
+std::size_t heapInUse() {
+    std::size_t bytes = 0;
+    // Called once per area of same-sized blocks when not asked to visit every block.
+    mi_heap_visit_blocks(mi_heap_get_default(), /*visit_all_blocks=*/false,
+                         [](const mi_heap_t*, const mi_heap_area_t* area, void*, size_t, void* sum) {
+                             *static_cast<std::size_t*>(sum) += area->used * area->block_size;
+                             return true;
+                         },
+                         &bytes);
+    return bytes;
+}
+#else
 std::size_t heapInUse() {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
 }
+#endif
 
 template <class World>
 double bytesHeld() {
