@@ -4,9 +4,16 @@
 // - path_refs_load: loading 50,000 path references, absolute and relative, against 5,000 (goal <= 12);
 // - static_colliders: a physics step with 50,000 static colliders and 20 moving bodies against the same
 //   20 bodies alone (goal <= 2.0).
+//
+// A scene change is timed from a cold cache, at both sizes. It comes after minutes of play, whose frames
+// touch the moving part of the world and not the scene's thousands of static objects, or the content of
+// the scene to come: what the change walks has left the cache. Timed right after it was built instead,
+// the small world (a few megabytes) would still sit in the cache and the big one (over a hundred) could
+// not, and the ratio would weigh the cache's size rather than how the work grows with the world.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,20 +51,70 @@ void placeColliders(pw::Engine& engine, int n) {
     }
 }
 
-void BM_SceneUnload(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+// Pushes everything the process touched out of the processor's caches (and its address translations out
+// of the TLB) by writing a buffer four times the largest last-level cache of the machines we run on.
+void coolCaches() {
+    static std::vector<unsigned char> buffer(std::size_t{128} << 20);
+    for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<unsigned char>(buffer[i] + 1);
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+// The two sizes are measured in turns, round after round, and each size's figure is the median of its rounds:
+// a burst of load from elsewhere on the machine then slows both sizes alike, or spoils single rounds that
+// the medians pass over, instead of deciding the ratio as it does when all of one size run before the
+// other. Which size goes first alternates, so neither always runs just after the other.
+constexpr int kRounds = 11;
+
+struct Medians {
+    double small = 0, big = 0;  // microseconds
+    bool ok = true;
+};
+
+template <class TimedRun>
+Medians inTurns(TimedRun&& timed) {
+    std::vector<double> smallTimes, bigTimes;
+    Medians out;
+    for (int round = 0; round < kRounds; ++round)
+        for (int k = 0; k < 2; ++k) {
+            const bool bigNow = (k == 0) == (round % 2 == 1);
+            const double us = timed(bigNow ? kBig : kSmall, out.ok);
+            (bigNow ? bigTimes : smallTimes).push_back(us);
+        }
+    out.small = median(smallTimes);
+    out.big = median(bigTimes);
+    return out;
+}
+
+double microsecondsOf(const std::function<void()>& work) {
+    coolCaches();
+    const auto begin = std::chrono::steady_clock::now();
+    work();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(end - begin).count();
+}
+
+// One engine, as the game has: each round builds the colliders into an empty scene and times the change to
+// another empty scene.
+Medians measureSceneUnloads() {
     pw::Engine engine;
     addColliderPrefabs(engine);
     engine.content().addScene("Big", {{"objects", json::array()}});
     engine.content().addScene("Empty", {{"objects", json::array()}});
-    for (auto _ : state) {
-        state.PauseTiming();
+    return inTurns([&](int n, bool& ok) {
         engine.loadSceneNow("Big");
         placeColliders(engine, n);
-        if (static_cast<int>(engine.world().sceneRoots().size()) != n) state.SkipWithError("colliders missing");
-        state.ResumeTiming();
-        engine.loadSceneNow("Empty");
-    }
+        ok = static_cast<int>(engine.world().sceneRoots().size()) == n && ok;
+        const double us = microsecondsOf([&] { engine.loadSceneNow("Empty"); });
+        ok = engine.world().sceneRoots().empty() && ok;
+        return us;
+    });
 }
 
 // Every item holds kRefsPerItem references, half absolute to the hub's label and half relative to its own
@@ -79,24 +136,6 @@ json refScene(int references) {
     return objects;
 }
 
-// The two sizes are loaded in turns, round after round, and each size's figure is the median of its rounds:
-// a burst of load from elsewhere on the machine then slows both sizes alike, or spoils single rounds that
-// the medians pass over, instead of deciding the ratio as it did when all small loads ran before all big
-// ones. Each timed load follows an untimed one of the same scene, so both are measured warm, as repeated
-// loads of one scene are; unloading is not timed.
-constexpr int kLoadRounds = 11;
-
-struct RefsLoads {
-    double small = 0, big = 0;  // median microseconds per load
-    bool resolved = true;
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t h = v.size() / 2;
-    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
-
 // Every reference found: the last item's are set, and nothing was refused.
 bool refsResolved(pw::Engine& engine, size_t problemsBefore) {
     const auto& roots = engine.world().sceneRoots();
@@ -106,36 +145,22 @@ bool refsResolved(pw::Engine& engine, size_t problemsBefore) {
            engine.loadProblems().size() == problemsBefore;
 }
 
-RefsLoads measurePathRefsLoads() {
+// Each timed load follows an untimed one of the same scene, so that both sizes meet the heap as a scene
+// loaded again does; unloading is not timed.
+Medians measurePathRefsLoads() {
     pw::Engine engine;
-    const std::string small = "Refs_" + std::to_string(kSmall), big = "Refs_" + std::to_string(kBig);
-    engine.content().addScene(small, {{"objects", refScene(kSmall)}});
-    engine.content().addScene(big, {{"objects", refScene(kBig)}});
+    auto sceneOf = [](int n) { return "Refs_" + std::to_string(n); };
+    for (int n : {kSmall, kBig}) engine.content().addScene(sceneOf(n), {{"objects", refScene(n)}});
     engine.content().addScene("Empty", {{"objects", json::array()}});
-    RefsLoads out;
-    auto timedLoad = [&](const std::string& scene) {
-        engine.loadSceneNow(scene);
+    return inTurns([&](int n, bool& ok) {
+        engine.loadSceneNow(sceneOf(n));
         engine.loadSceneNow("Empty");
         const size_t problems = engine.loadProblems().size();
-        const auto begin = std::chrono::steady_clock::now();
-        engine.loadSceneNow(scene);
-        const auto end = std::chrono::steady_clock::now();
-        out.resolved = refsResolved(engine, problems) && out.resolved;
+        const double us = microsecondsOf([&] { engine.loadSceneNow(sceneOf(n)); });
+        ok = refsResolved(engine, problems) && ok;
         engine.loadSceneNow("Empty");
-        return std::chrono::duration<double, std::micro>(end - begin).count();
-    };
-    std::vector<double> smallTimes, bigTimes;
-    for (int round = 0; round < kLoadRounds; ++round) {
-        // Which size goes first alternates, so neither always runs just after the other.
-        const bool smallFirst = round % 2 == 0;
-        for (int k = 0; k < 2; ++k) {
-            const bool bigNow = (k == 0) != smallFirst;
-            (bigNow ? bigTimes : smallTimes).push_back(timedLoad(bigNow ? big : small));
-        }
-    }
-    out.small = median(smallTimes);
-    out.big = median(bigTimes);
-    return out;
+        return us;
+    });
 }
 
 // The moving part: a ground and 20 bodies pushed along; with or without the static colliders around them.
@@ -174,25 +199,24 @@ void BM_StaticColliders(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // One name per size: the ratio reporter keys its figures by name.
-    for (int n : {kSmall, kBig}) {
-        const std::string size = std::to_string(n);
-        benchmark::RegisterBenchmark(("BM_SceneUnload_" + size).c_str(), BM_SceneUnload)->Arg(n)->Iterations(1)->Apply(pw::bench::measure);
-    }
     for (int n : {0, kBig})
         benchmark::RegisterBenchmark(("BM_StaticColliders_" + std::to_string(n)).c_str(), BM_StaticColliders)->Arg(n)->Apply(pw::bench::measure);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     pw::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const RefsLoads refs = measurePathRefsLoads();
-    std::printf("path refs load: %d references %.0f us, %d references %.0f us (medians of %d interleaved rounds)\n",
-                kSmall, refs.small, kBig, refs.big, kLoadRounds);
-    if (!refs.resolved) std::fprintf(stderr, "path_refs_load: the references did not all resolve\n");
-    const std::string small = "_" + std::to_string(kSmall), big = "_" + std::to_string(kBig);
-    bool ok = pw::bench::printRatioAtMost(reporter, "scene_unload", "BM_SceneUnload" + big, "BM_SceneUnload" + small, 12);
-    ok = refs.resolved && pw::bench::printRatioAtMost("path_refs_load", refs.big, refs.small, 12) && ok;
-    ok = pw::bench::printRatioAtMost(reporter, "static_colliders", "BM_StaticColliders" + big, "BM_StaticColliders_0", 2.0) && ok;
+    const Medians unloads = measureSceneUnloads();
+    std::printf("scene unload: %d collider objects %.0f us, %d collider objects %.0f us (medians of %d interleaved rounds, from a cold cache)\n",
+                kSmall, unloads.small, kBig, unloads.big, kRounds);
+    if (!unloads.ok) std::fprintf(stderr, "scene_unload: the colliders were not all built and unloaded\n");
+    const Medians refs = measurePathRefsLoads();
+    std::printf("path refs load: %d references %.0f us, %d references %.0f us (medians of %d interleaved rounds, from a cold cache)\n",
+                kSmall, refs.small, kBig, refs.big, kRounds);
+    if (!refs.ok) std::fprintf(stderr, "path_refs_load: the references did not all resolve\n");
+    bool ok = unloads.ok && pw::bench::printRatioAtMost("scene_unload", unloads.big, unloads.small, 12);
+    ok = refs.ok && pw::bench::printRatioAtMost("path_refs_load", refs.big, refs.small, 12) && ok;
+    ok = pw::bench::printRatioAtMost(reporter, "static_colliders", "BM_StaticColliders_" + std::to_string(kBig),
+                                     "BM_StaticColliders_0", 2.0) && ok;
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }
