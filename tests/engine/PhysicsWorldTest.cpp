@@ -670,9 +670,11 @@ TEST(PhysicsWorld, RaysFindStaticSolidsAndPassTriggers) {
     addStatic(world, 2, {0, 1, 0}, ShapeDesc::box({}, {4, 1, 4}, true));         // a volume above it
     addStatic(world, 3, {10, -0.5f, 0}, ShapeDesc::box({}, {4, 1, 4}));          // removed below
     addStatic(world, 4, {20, -0.5f, 0}, ShapeDesc::box({}, {4, 1, 4}));          // moved away below
+    addStatic(world, 5, {30, -0.5f, 0}, ShapeDesc::box({}, {4, 1, 4}));          // disabled below
     world.step();
     world.removeOwner(3);
     world.setPose(4, {20, -0.5f, 30}, kNoRotation);
+    world.setEnabled(5, false);  // keeps its shape: its place in the cell must not
     struct SolidOnly final : btCollisionWorld::ClosestRayResultCallback {
         SolidOnly(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -690,11 +692,13 @@ TEST(PhysicsWorld, RaysFindStaticSolidsAndPassTriggers) {
         return ray.m_hitPointWorld.y();
     };
     EXPECT_FALSE(groundUnder(10, 0)) << "a removed solid is gone at once, not only after the next step";
+    EXPECT_FALSE(groundUnder(30, 0)) << "a disabled solid is gone at once, not only after the next step";
     world.step();
     ASSERT_TRUE(groundUnder(0, 0));
     EXPECT_NEAR(*groundUnder(0, 0), 0, 1e-4);
     EXPECT_FALSE(groundUnder(10, 0));
     EXPECT_FALSE(groundUnder(20, 0));
+    EXPECT_FALSE(groundUnder(30, 0));
     ASSERT_TRUE(groundUnder(20, 30));
     EXPECT_NEAR(*groundUnder(20, 30), 0, 1e-4);
 }
