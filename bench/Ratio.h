@@ -52,26 +52,29 @@ inline bool printRatioAtMost(const char* name, double measured, double reference
     return true;
 }
 
+// The two figures of a ratio as the reporter kept them; false, saying which, when either did not run.
+inline bool bothTimes(const RatioReporter& r, const char* name, const std::string& measured,
+                      const std::string& reference, double& m, double& ref) {
+    m = r.timeOf(measured);
+    ref = r.timeOf(reference);
+    if (m > 0 && ref > 0) return true;
+    std::fprintf(stderr, "%s: both %s and %s must run to give the ratio\n", name, measured.c_str(), reference.c_str());
+    return false;
+}
+
 // Prints `ratio: NAME measured/reference (goal <= limit)`; false when either figure is missing.
 inline bool printRatioAtMost(const RatioReporter& r, const char* name, const std::string& measured,
                              const std::string& reference, double limit) {
-    const double m = r.timeOf(measured), ref = r.timeOf(reference);
-    if (m <= 0 || ref <= 0) {
-        std::fprintf(stderr, "%s: both %s and %s must run to give the ratio\n", name, measured.c_str(), reference.c_str());
-        return false;
-    }
-    return printRatioAtMost(name, m, ref, limit);
+    double m, ref;
+    return bothTimes(r, name, measured, reference, m, ref) && printRatioAtMost(name, m, ref, limit);
 }
 
 // Prints `ratio: NAME measured/reference (goal >= limit)`, for a speed-up: the slow way measured against
 // the way it is done; false when either figure is missing.
 inline bool printRatioAtLeast(const RatioReporter& r, const char* name, const std::string& measured,
                               const std::string& reference, double limit) {
-    const double m = r.timeOf(measured), ref = r.timeOf(reference);
-    if (m <= 0 || ref <= 0) {
-        std::fprintf(stderr, "%s: both %s and %s must run to give the ratio\n", name, measured.c_str(), reference.c_str());
-        return false;
-    }
+    double m, ref;
+    if (!bothTimes(r, name, measured, reference, m, ref)) return false;
     std::printf("ratio: %s %.2f (goal >= %.0f)\n", name, m / ref, limit);
     return true;
 }

@@ -166,12 +166,10 @@ void PhysicsSystem::teleported(GameObject& object) {
 }
 
 void PhysicsSystem::bodyChanged(Owner& o) {
-    const bool listed = std::binary_search(withBody_.begin(), withBody_.end(), &o,
-                                           [](const Owner* a, const Owner* b) { return a->id < b->id; });
+    constexpr auto byId = [](const Owner* a, const Owner* b) { return a->id < b->id; };
+    const bool listed = std::binary_search(withBody_.begin(), withBody_.end(), &o, byId);
     if (o.body && !listed)
-        withBody_.insert(std::upper_bound(withBody_.begin(), withBody_.end(), &o,
-                                          [](const Owner* a, const Owner* b) { return a->id < b->id; }),
-                         &o);
+        withBody_.insert(std::upper_bound(withBody_.begin(), withBody_.end(), &o, byId), &o);
     else if (!o.body && listed)
         std::erase(withBody_, &o);
 }

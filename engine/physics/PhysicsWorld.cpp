@@ -133,9 +133,7 @@ struct PhysicsWorld::Impl {
             j.inWorld = false;
         }
         if (owner.inCompounds) {
-            if (owner.rigidSlot.compound) statics.remove(owner.rigidSlot);
-            for (OwnerShape& s : owner.shapes)
-                if (s.staticSlot.compound) statics.remove(s.staticSlot);
+            forEachStaticChild(owner, [&](btCollisionObject&, StaticSlot& slot) { statics.remove(slot); });
             owner.inCompounds = false;
             owner.inWorld = false;
             return;
@@ -145,6 +143,14 @@ struct PhysicsWorld::Impl {
         for (OwnerShape& s : owner.shapes)
             if (s.triggerObject) world.removeCollisionObject(s.triggerObject.get());
         owner.inWorld = false;
+    }
+
+    // The owner's objects that stand among the static compounds' children, each with its slot there.
+    template <class Visit>
+    static void forEachStaticChild(PhysicsOwner& owner, Visit&& visit) {
+        if (owner.rigidSlot.compound) visit(owner.rigid, owner.rigidSlot);
+        for (OwnerShape& s : owner.shapes)
+            if (s.staticSlot.compound) visit(*s.triggerObject, s.staticSlot);
     }
 
     // Numbers the object as Bullet's broadphase numbers the objects it takes, counting static objects
@@ -190,9 +196,7 @@ struct PhysicsWorld::Impl {
         teleport(owner, pose);
         if (!owner.inWorld) return;
         if (owner.inCompounds) {
-            if (owner.rigidSlot.compound) statics.move(owner.rigid, owner.rigidSlot);
-            for (OwnerShape& s : owner.shapes)
-                if (s.staticSlot.compound) statics.move(*s.triggerObject, s.staticSlot);
+            forEachStaticChild(owner, [&](btCollisionObject& object, StaticSlot& slot) { statics.move(object, slot); });
             return;
         }
         if (owner.rigidInWorld) world.updateSingleAabb(&owner.rigid);

@@ -105,36 +105,41 @@ struct Picture {
     }
 };
 
-// Where the content places a UI object at 1280 x 720, and the colour of its image: read from the scene
-// itself, so that the test follows the content.
+// What `read` takes from the object at PATH of the game's own SCENE, loaded headless: the tests follow the
+// content. Throws when the scene has no such object.
+template <class Read>
+auto fromScene(const std::string& scene, const std::string& path, Read&& read) {
+    EngineOptions o;
+    o.content = kSource + "/content";
+    Engine e(o);
+    e.loadSceneNow(scene);
+    GameObject* obj = e.world().find(path);
+    if (!obj) throw std::runtime_error("no " + path + " in " + scene);
+    return read(e, *obj);
+}
+
+// Where the content places a UI object at 1280 x 720, and the colour of its image.
 struct Placed {
     Rect rect;
     Color color;
 };
 Placed placed(const std::string& scene, const std::string& objectPath) {
-    EngineOptions o;
-    o.content = kSource + "/content";
-    Engine e(o);
-    e.loadSceneNow(scene);
-    GameObject* obj = e.world().find(objectPath);
-    if (!obj) throw std::runtime_error("no " + objectPath + " in " + scene);
-    UiLayout layout;
-    layout.compute(e.world(), 1280, 720);
-    const Rect* r = layout.rectOf(*obj);
-    if (!r) throw std::runtime_error(objectPath + " is not placed");
-    auto* image = obj->getComponent<Image>();
-    return {*r, image ? image->color : Color{}};
+    return fromScene(scene, objectPath, [&](Engine& e, GameObject& obj) {
+        UiLayout layout;
+        layout.compute(e.world(), 1280, 720);
+        const Rect* r = layout.rectOf(obj);
+        if (!r) throw std::runtime_error(objectPath + " is not placed");
+        auto* image = obj.getComponent<Image>();
+        return Placed{*r, image ? image->color : Color{}};
+    });
 }
 
 Color vehicleColour(const std::string& path) {
-    EngineOptions o;
-    o.content = kSource + "/content";
-    Engine e(o);
-    e.loadSceneNow("ZP_Gameplay");
-    GameObject* obj = e.world().find(path);
-    auto* look = obj ? obj->getComponent<MeshRenderer>() : nullptr;
-    if (!look) throw std::runtime_error(path + " has no MeshRenderer");
-    return look->color;
+    return fromScene("ZP_Gameplay", path, [&](Engine&, GameObject& obj) {
+        auto* look = obj.getComponent<MeshRenderer>();
+        if (!look) throw std::runtime_error(path + " has no MeshRenderer");
+        return look->color;
+    });
 }
 
 bool near(const unsigned char* p, Color c, int tolerance) {
@@ -374,14 +379,11 @@ TEST_F(WindowRun, ARecordingReplaysHeadlessToTheSameTrace) {
 
 // The colour of a route line as its scene gives it.
 Color lineColour(const std::string& scene, const std::string& path) {
-    EngineOptions o;
-    o.content = kSource + "/content";
-    Engine e(o);
-    e.loadSceneNow(scene);
-    GameObject* obj = e.world().find(path);
-    auto* line = obj ? obj->getComponent<LineRenderer>() : nullptr;
-    if (!line) throw std::runtime_error(path + " has no LineRenderer in " + scene);
-    return line->color;
+    return fromScene(scene, path, [&](Engine&, GameObject& obj) {
+        auto* line = obj.getComponent<LineRenderer>();
+        if (!line) throw std::runtime_error(path + " has no LineRenderer in " + scene);
+        return line->color;
+    });
 }
 
 TEST_F(WindowRun, TheRouteLineShowsInItsColourOnTheGroundAndOverTheSea) {
