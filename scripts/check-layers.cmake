@@ -1,7 +1,7 @@
 # Fails when a file of engine/, game/ or app/ includes a folder that is not below its own. The layers are
 # declared once, in the ```layers block of docs/architecture.md: one layer a line, lowest first, folders
 # separated by spaces. A folder is engine/NAME for files under engine/NAME/, "engine" for the files directly
-# in engine/ (the aggregate), and the top folder otherwise (game, app).
+# in engine/ (the aggregate), app/NAME for files under app/NAME/, and the top folder otherwise (game, app).
 #   cmake -DROOT=<repository> [-DLAYERS=<file with the block>] -P scripts/check-layers.cmake
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "layers: pass -DROOT=<repository>")
@@ -41,6 +41,8 @@ function(folder_of path out)
     set(${out} "engine/${CMAKE_MATCH_1}" PARENT_SCOPE)
   elseif(path MATCHES "^engine/[^/]+$")
     set(${out} "engine" PARENT_SCOPE)
+  elseif(path MATCHES "^app/([^/]+)/")
+    set(${out} "app/${CMAKE_MATCH_1}" PARENT_SCOPE)
   elseif(path MATCHES "^(game|app)/")
     set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
   else()

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/window/LineRibbons.h"
+#include "app/render/LineRibbons.h"
 
 namespace pw {
 namespace {

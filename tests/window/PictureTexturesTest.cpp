@@ -1,6 +1,6 @@
 // The window's textures of shown pictures, with the graphics calls recorded: one upload per picture while
 // it stays on screen, a fresh one when its pixels change, freed after a frame in which nothing showed it.
-#include "app/window/PictureTextures.h"
+#include "app/render/PictureTextures.h"
 
 #include <gtest/gtest.h>
 

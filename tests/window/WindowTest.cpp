@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window/WorldView.h"
+#include "app/render/WorldView.h"
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"

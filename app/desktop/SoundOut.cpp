@@ -1,4 +1,4 @@
-#include "app/window/SoundOut.h"
+#include "app/desktop/SoundOut.h"
 
 #include <algorithm>
 #include <cstring>

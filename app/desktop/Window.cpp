@@ -1,4 +1,4 @@
-#include "app/window/Window.h"
+#include "app/desktop/Window.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
@@ -14,12 +14,12 @@
 
 #include "app/SessionRunner.h"
 #include "app/TracePrinter.h"
-#include "app/window/Controls.h"
-#include "app/window/GlHeaders.h"
-#include "app/window/Recorder.h"
-#include "app/window/SoundOut.h"
-#include "app/window/UiView.h"
-#include "app/window/WorldView.h"
+#include "app/desktop/Controls.h"
+#include "app/render/GlHeaders.h"
+#include "app/desktop/Recorder.h"
+#include "app/desktop/SoundOut.h"
+#include "app/render/UiView.h"
+#include "app/render/WorldView.h"
 #include "engine/ui/Layout.h"
 #include "engine/view/Camera.h"
 

@@ -1,4 +1,4 @@
-#include "app/window/UiView.h"
+#include "app/render/UiView.h"
 
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "app/window/GlHeaders.h"
-#include "app/window/PictureTextures.h"
+#include "app/render/GlHeaders.h"
+#include "app/render/PictureTextures.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/scene/Assets.h"
@@ -65,7 +65,7 @@ UiView::UiView(const std::string& fontFile) {
         cfg.SizePixels = kFontPixels / 2;
         io.Fonts->AddFontDefault(&cfg);
     }
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(glslVersionLine());
     textures_ = std::make_unique<PictureTextures>(uploadPicture, freePicture);
 }
 

@@ -16,7 +16,7 @@
 #include "app/SessionRunner.h"
 #include "app/TracePrinter.h"
 #include "app/Validate.h"
-#include "app/window/Window.h"
+#include "app/desktop/Window.h"
 #include "engine/Engine.h"
 #include "engine/log/Escape.h"
 #include "engine/web/WebRequests.h"
@@ -51,7 +51,7 @@ Options:
 
 Window options:
   --record FILE      write the session script of what the person did (the clock is pinned as headless)
-  --input FILE       an input script of SDL events and checks by frame (app/window/Window.h)
+  --input FILE       an input script of SDL events and checks by frame (app/desktop/Window.h)
   --size WxH         the window's size (default 1280x720)
   --frames N         close after N frames
   --fps              print `figure: window_fps N` at the end

@@ -1,11 +1,11 @@
-#include "app/window/Controls.h"
+#include "app/desktop/Controls.h"
 
 #include <cmath>
 #include <sstream>
 #include <vector>
 
 #include "app/SessionRunner.h"
-#include "app/window/Recorder.h"
+#include "app/desktop/Recorder.h"
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"

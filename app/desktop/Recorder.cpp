@@ -1,4 +1,4 @@
-#include "app/window/Recorder.h"
+#include "app/desktop/Recorder.h"
 
 namespace pw {
 

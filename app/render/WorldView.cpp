@@ -1,4 +1,4 @@
-#include "app/window/WorldView.h"
+#include "app/render/WorldView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/window/GlHeaders.h"
-#include "app/window/LineRibbons.h"
-#include "app/window/Mat4.h"
+#include "app/render/GlHeaders.h"
+#include "app/render/LineRibbons.h"
+#include "app/render/Mat4.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -31,7 +31,7 @@ const Color kVehicle{0.85f, 0.15f, 0.12f, 1};
 const Color kTyre{0.08f, 0.08f, 0.09f, 1};
 constexpr float kPi = 3.14159265f;
 
-const char* kVertex = R"(#version 330 core
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
@@ -48,7 +48,7 @@ void main() {
 // Lambert light from the upper right plus sky ambient on the side facing the eye (the meshes do not all
 // wind their triangles one way); the ground gets a faint grid so that motion shows;
 // lines keep their own colour, unlit; distance fades into the sky.
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 uniform vec4 uColor;
@@ -73,7 +73,8 @@ void main() {
 
 unsigned compile(GLenum kind, const char* src) {
     unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {glslHeader(), src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
