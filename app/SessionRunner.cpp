@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "engine/web/WebRequests.h"
 
@@ -98,6 +99,13 @@ std::string fmt(double v) {
     std::ostringstream o;
     o << v;
     return o.str();
+}
+const char* whyNotClickable(const Button& b) { return !b.isActiveAndEnabled() ? "not shown" : "not interactable"; }
+// A click is a press and a release in one, then the click's own listeners.
+void pressAndClick(Button& b) {
+    b.press();
+    b.release();
+    b.click();
 }
 }  // namespace
 
@@ -219,14 +227,19 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         const bool usable = cmd == "release" ? b->held() : b->clickable();
         std::string what = cmd == "click" ? "" : cmd + " ";
         if (!usable) {
-            const char* why = cmd == "release" ? "not held" : !b->isActiveAndEnabled() ? "not shown" : "not interactable";
+            const char* why = cmd == "release" ? "not held" : whyNotClickable(*b);
             engine_.trace().write("click", what + w[1] + " ignored: " + why);
         } else {
             engine_.trace().write("click", what + w[1]);
-            if (cmd != "release") b->press();
-            if (cmd != "press") b->release();
-            if (cmd == "click") b->click();
+            if (cmd == "click") pressAndClick(*b);
+            else if (cmd == "press") b->press();
+            else b->release();
         }
+    } else if (cmd == "tap") {
+        double x, y;
+        if (!need(3, "tap X Y") || !parseDouble(w[1], x) || !parseDouble(w[2], y))
+            return fail(line, "tap takes a point of the 1280 x 720 canvas: X and Y in canvas pixels");
+        tap(static_cast<float>(x), static_cast<float>(y));
     } else if (cmd == "call") {
         if (w.size() != 4 && w.size() != 5) return fail(line, "usage: call PATH COMPONENT OP [INT]");
         GameObject* o = world.find(w[1]);
@@ -301,6 +314,31 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         return fail(line, "unknown command \"" + cmd + "\"");
     }
     return true;
+}
+
+Button* SessionRunner::tap(float x, float y) {
+    const std::string at = "tap " + fmt(x) + " " + fmt(y);
+    if (!(x >= 0 && x < kCanvasWidth && y >= 0 && y < kCanvasHeight)) {
+        engine_.trace().write("click", at + " ignored: outside the 1280 x 720 canvas");
+        return nullptr;
+    }
+    // The window's own layout on a screen of the canvas's size: screen pixels are canvas pixels.
+    UiLayout layout;
+    layout.compute(engine_.world(), kCanvasWidth, kCanvasHeight);
+    UiHit hit = layout.hitAt(x, y);
+    if (!hit.button) {
+        std::string top = hit.catcher ? " (" + engine_.world().addressOf(*hit.catcher) + " is on top)" : "";
+        engine_.trace().write("click", at + " reaches no button" + top);
+        return nullptr;
+    }
+    const std::string path = engine_.world().addressOf(hit.button->gameObject());
+    if (!hit.button->clickable()) {
+        engine_.trace().write("click", at + " on " + path + " ignored: " + whyNotClickable(*hit.button));
+        return nullptr;
+    }
+    engine_.trace().write("click", at + " on " + path);
+    pressAndClick(*hit.button);
+    return hit.button;
 }
 
 bool SessionRunner::expect(const std::vector<std::string>& w, int line) {

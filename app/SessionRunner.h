@@ -15,6 +15,7 @@
 
 namespace pw {
 
+class Button;
 class Engine;
 
 struct SessionResult {
@@ -39,6 +40,10 @@ public:
     // One line as a script has it; the window feeds a person's clicks, keys and axes through here, so that
     // a recording of those lines replays headless to the same trace. False on a script error.
     bool runCommand(const std::string& text, int line = 0);
+    // A finger's tap at a point of the 1280 x 720 canvas, through the window's layout and hit test: the
+    // button on top there is pressed and clicked. Returns that button, or null when the tap reached none
+    // (the trace says why); the pointer holds until the next frame runs.
+    Button* tap(float x, float y);
     const SessionResult& result() const { return result_; }
     const TraceExpects& traceExpects() const { return traceExpects_; }
 

@@ -44,33 +44,7 @@ void Controls::setAxis(const std::string& name, float value) {
     run("axis " + name + " " + number(value));
 }
 
-std::string Controls::address(const GameObject& o) const {
-    std::vector<std::string> segments;  // innermost first
-    for (const GameObject* at = &o; at; at = at->parent()) {
-        int same = 0;
-        if (const GameObject* p = at->parent()) {
-            for (auto& c : p->children()) {
-                if (c.get() == at) break;
-                if (c->name() == at->name()) ++same;
-            }
-        } else {
-            for (GameObject* r : engine_.world().roots()) {
-                if (r == at) break;
-                if (r->name() == at->name()) ++same;
-            }
-        }
-        std::string seg = at->name();
-        if (same) seg.append("[").append(std::to_string(same)).append("]");
-        segments.push_back(std::move(seg));
-    }
-    // Built by appending: GCC 12 sees a false overflow in chained concatenation once inlined in Release.
-    std::string path;
-    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
-        if (!path.empty()) path.append("/");
-        path.append(*it);
-    }
-    return engine_.world().find(path) == &o ? path : std::string();
-}
+std::string Controls::address(const GameObject& o) const { return engine_.world().addressOf(o); }
 
 const Button* Controls::held() const {
     if (pressedPath_.empty()) return nullptr;

@@ -377,6 +377,34 @@ std::vector<GameObject*> World::roots() const {
     return out;
 }
 
+std::string World::addressOf(const GameObject& o) const {
+    std::vector<std::string> segments;  // innermost first
+    for (const GameObject* at = &o; at; at = at->parent()) {
+        int same = 0;
+        if (const GameObject* p = at->parent()) {
+            for (auto& c : p->children()) {
+                if (c.get() == at) break;
+                if (c->name() == at->name()) ++same;
+            }
+        } else {
+            for (GameObject* r : roots()) {
+                if (r == at) break;
+                if (r->name() == at->name()) ++same;
+            }
+        }
+        std::string seg = at->name();
+        if (same) seg.append("[").append(std::to_string(same)).append("]");
+        segments.push_back(std::move(seg));
+    }
+    // Built by appending: GCC 12 sees a false overflow in chained concatenation once inlined in Release.
+    std::string path;
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+        if (!path.empty()) path.append("/");
+        path.append(*it);
+    }
+    return find(path) == &o ? path : std::string();
+}
+
 namespace {
 // "Name[2]" -> ("Name", 2); "Name" -> ("Name", 0). An index too large for an int ("Name[4294967296]")
 // reads as -1: no object has it, rather than wrapping round to one that exists.

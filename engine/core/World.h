@@ -73,6 +73,8 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& survivorRoots() const { return survivors_; }
     // Path from any root ("Canvas/Menu", "Item[2]"); null when nothing matches.
     GameObject* find(std::string_view path) const;
+    // A path that finds exactly this object ("Canvas/Item[2]"); empty when none does.
+    std::string addressOf(const GameObject& o) const;
     // The same, but the scene's own roots shadow survivors of the same name: how a scene being loaded
     // means its own objects.
     GameObject* findSceneFirst(std::string_view path) const;

@@ -66,7 +66,7 @@ const Rect* UiLayout::rectOf(const GameObject& o) const {
     return nullptr;
 }
 
-Button* UiLayout::buttonAt(float x, float y) const {
+UiHit UiLayout::hitAt(float x, float y) const {
     for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
         GameObject& o = *it->object;
         if (!it->screen.contains(x, y)) continue;
@@ -75,10 +75,14 @@ Button* UiLayout::buttonAt(float x, float y) const {
         auto* own = o.getComponent<Button>();
         bool catches = (image && image->enabled()) || (raw && raw->enabled()) || own;
         if (!catches) continue;
-        Button* b = o.getComponentInParent<Button>();
-        return b && b->clickable() ? b : nullptr;
+        return {&o, o.getComponentInParent<Button>()};
     }
-    return nullptr;
+    return {};
+}
+
+Button* UiLayout::buttonAt(float x, float y) const {
+    Button* b = hitAt(x, y).button;
+    return b && b->clickable() ? b : nullptr;
 }
 
 }  // namespace pw

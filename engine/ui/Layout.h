@@ -22,6 +22,14 @@ class World;
 
 constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
 
+// What a pointer at a screen point meets: the topmost shown box that catches pointers (one with an enabled
+// Image or RawImage, or a Button), and the nearest Button at or above that object, whether it can be
+// clicked now or not. Both null when nothing catches the point.
+struct UiHit {
+    GameObject* catcher = nullptr;
+    Button* button = nullptr;
+};
+
 struct UiBox {
     GameObject* object = nullptr;
     Rect screen;     // in screen pixels
@@ -37,9 +45,11 @@ public:
     float scale() const { return scale_; }
     // The screen rect of a placed object; null when it is not shown or not part of the UI.
     const Rect* rectOf(const GameObject& o) const;
-    // The button a click at this screen point reaches: the topmost box with an Image, RawImage or Button
-    // under the point catches it, and the click goes to the nearest Button at or above that object. Null
-    // when that button cannot be clicked now or nothing catches the point.
+    // What a pointer at this screen point meets. The window's mouse and fingers and the sessions' `tap`
+    // all ask here, so that a tap reaches what a finger would.
+    UiHit hitAt(float x, float y) const;
+    // The button a click at this screen point reaches: the hit's button when it can be clicked now, else
+    // null.
     Button* buttonAt(float x, float y) const;
 
 private:

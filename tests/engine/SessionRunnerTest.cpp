@@ -191,6 +191,65 @@ move Canvas/Title 1 2.5 -3
     EXPECT_EQ(p, (Vec3{1, 2.5f, -3}));
 }
 
+// `tap X Y` goes through the window's layout and hit test: the button on top at that canvas point is
+// clicked, whatever lies under it; the trace says what the tap met when it clicked nothing.
+TEST(SessionRunnerTap, ATapReachesTheButtonOnTopThereOrNothing) {
+    auto button = [](const char* name, const char* rect, int value, const char* extra = "") {
+        return std::string(R"({"name": ")") + name + R"(", "rect": )" + rect + extra +
+               R"(, "components": [{"type": "Button", "onClick": [{"target": "Canvas", "component": "DebugActions",
+               "op": "SetPref", "arg": )" + std::to_string(value) + "}]}]}";
+    };
+    const std::string scene = R"({"objects": [{"name": "Canvas",
+      "components": [{"type": "DebugActions", "prefKey": "Tapped"}], "children": [)" +
+        button("Go", "[100, 100, 200, 80]", 1, R"(, "children": [{"name": "Label", "rect": [0, 0, 200, 80],
+            "components": [{"type": "Text", "text": "Go"}]}])") + ", " +
+        button("Under", "[400, 100, 200, 80]", 2) + ", " + button("Over", "[500, 120, 200, 80]", 3) + ", " +
+        button("Beneath", "[800, 100, 200, 80]", 4) + ", " +
+        R"({"name": "Locked", "rect": [850, 100, 200, 80], "components": [{"type": "Button", "interactable": false,
+            "onClick": [{"target": "Canvas", "component": "DebugActions", "op": "SetPref", "arg": 5}]}]}, )" +
+        R"({"name": "Panel", "rect": [100, 400, 300, 200], "components": [{"type": "Image"}]}, )" +
+        button("Hidden", "[100, 100, 200, 80]", 6, R"(, "active": false)") + "]}]}";
+    struct Row {
+        const char* line;
+        const char* trace;  // the click line the tap writes
+        int tapped;         // which button's listener ran; 0 for none
+    };
+    const std::vector<Row> rows = {
+        {"tap 200 140", "tap 200 140 on Canvas/Go", 1},  // on its label: the text passes the tap on
+        {"tap 299.5 179.5", "tap 299.5 179.5 on Canvas/Go", 1},  // its last pixel; the hidden one over it is not there
+        {"tap 450 140", "tap 450 140 on Canvas/Under", 2},
+        {"tap 550 140", "tap 550 140 on Canvas/Over", 3},  // the later button lies over the earlier one
+        {"tap 820 140", "tap 820 140 on Canvas/Beneath", 4},
+        {"tap 900 140", "tap 900 140 on Canvas/Locked ignored: not interactable", 0},  // and covers Beneath
+        {"tap 200 500", "tap 200 500 reaches no button (Canvas/Panel is on top)", 0},
+        {"tap 640 700", "tap 640 700 reaches no button", 0},
+        {"tap 1280 140", "tap 1280 140 ignored: outside the 1280 x 720 canvas", 0},
+        {"tap 200 -0.5", "tap 200 -0.5 ignored: outside the 1280 x 720 canvas", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        test::TestEngine t;
+        t.load("Taps", scene);
+        t.frames(1);
+        std::ostringstream out;
+        SessionRunner runner(t.engine(), out);
+        std::istringstream script(std::string(row.line) + "\nexpect pref Tapped " + std::to_string(row.tapped) + "\n");
+        SessionResult r = runner.run(script, "tap.play");
+        EXPECT_EQ(r.exitCode(), 0) << out.str();
+        EXPECT_EQ(t.count("click", row.trace), 1);
+        EXPECT_EQ(t.count("click", "tap "), 1) << "one line a tap";
+    }
+    for (const char* bad : {"tap 5", "tap a 5", "tap 5 6 7"}) {
+        test::TestEngine t;
+        t.load("Taps", scene);
+        std::ostringstream out;
+        SessionRunner runner(t.engine(), out);
+        std::istringstream script(bad);
+        EXPECT_EQ(runner.run(script, "tap.play").exitCode(), 2) << bad;
+        EXPECT_THAT(out.str(), HasSubstr("tap.play:1: error: ")) << bad;
+    }
+}
+
 TEST_F(SessionRunnerTest, WaitRunsWholeFramesOfFrameTime) {
     struct Row {
         const char* line;
