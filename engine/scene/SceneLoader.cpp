@@ -90,6 +90,10 @@ json mergePrefab(const json& prefab, const json& instance, LoadContext& ctx) {
     }
     return merged;
 }
+std::string prefabName(const json& instance) {
+    return instance["prefab"].is_string() ? instance["prefab"].get<std::string>() : "";
+}
+
 // "./Child", "..", "../Sibling" start at the component's object; climbing above a root object reaches the
 // other roots, its siblings. Any other path starts at the roots.
 GameObject* resolveFrom(World& world, GameObject* self, std::string_view path) {
@@ -126,6 +130,41 @@ LoadContext SceneLoader::context(std::vector<LoadProblem>& problems) {
     return ctx;
 }
 
+const json* SceneLoader::expandPrefab(const std::string& name, LoadContext& ctx, std::deque<json>& keep,
+                                      std::vector<LoadProblem>& problems) {
+    // The files from the named prefab inwards, each a variant of the next but the last.
+    std::vector<const json*> files;
+    for (std::string next = name;;) {
+        if (std::find(prefabChain_.begin(), prefabChain_.end(), next) != prefabChain_.end()) {
+            std::string chain;
+            for (const auto& p : prefabChain_) chain += p + " > ";
+            ctx.error("prefab \"" + next + "\" includes itself (" + chain + next + "); this instance is not built");
+            return nullptr;
+        }
+        const json* file = content_.prefab(next, problems);
+        if (!file) {
+            ctx.error("prefab \"" + next + "\" cannot be loaded");
+            return nullptr;
+        }
+        prefabChain_.push_back(next);
+        files.push_back(file);
+        if (!file->is_object() || !file->contains("prefab")) break;
+        next = prefabName(*file);
+    }
+    if (files.size() == 1) return files.front();
+    // Inner first: each variant's own keys, overrides, components and children go on top of what it varies,
+    // and its problems name its own file.
+    const std::string scene = ctx.scene;
+    json merged = *files.back();
+    for (std::size_t i = files.size() - 1; i-- > 0;) {
+        ctx.scene = "prefabs/" + prefabChain_[prefabChain_.size() - files.size() + i] + ".json";
+        merged = mergePrefab(merged, *files[i], ctx);
+    }
+    ctx.scene = scene;
+    keep.push_back(std::move(merged));
+    return &keep.back();
+}
+
 GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vector<Pending>& pending,
                                std::deque<json>& keep, std::vector<LoadProblem>& problems, int depth) {
     LoadContext ctx = context(problems);
@@ -148,30 +187,25 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
     // Pops the prefab this object expands when its subtree is built, however the build ends.
     struct PrefabScope {
         std::vector<std::string>* chain = nullptr;
+        std::size_t size = 0;
         ~PrefabScope() {
-            if (chain) chain->pop_back();
+            if (chain) chain->resize(size);
         }
     } scope;
     if (objIn.contains("prefab")) {
-        std::string name = objIn["prefab"].is_string() ? objIn["prefab"].get<std::string>() : "";
-        if (std::find(prefabChain_.begin(), prefabChain_.end(), name) != prefabChain_.end()) {
-            std::string chain;
-            for (const auto& p : prefabChain_) chain += p + " > ";
-            ctx.error("prefab \"" + name + "\" includes itself (" + chain + name + "); this instance is not built");
-            return nullptr;
-        }
-        const json* prefab = content_.prefab(name, problems);
+        const std::size_t outer = prefabChain_.size();
+        const json* prefab = expandPrefab(prefabName(objIn), ctx, keep, problems);
         if (!prefab) {
-            ctx.error("prefab \"" + name + "\" cannot be loaded");
+            prefabChain_.resize(outer);
             return nullptr;
         }
         // An instance without a name of its own is built with the prefab's: problems name it so.
         if (!objIn.contains("name") && prefab->is_object())
-            ctx.object = (parent ? parent->path() + "/" : std::string()) + textOr(*prefab, "name", name);
+            ctx.object = (parent ? parent->path() + "/" : std::string()) + textOr(*prefab, "name", "GameObject");
         keep.push_back(mergePrefab(*prefab, objIn, ctx));
         obj = &keep.back();
-        prefabChain_.push_back(name);
         scope.chain = &prefabChain_;
+        scope.size = outer;
     }
     for (auto& [k, v] : obj->items())
         if (!knownObjectKey(k)) ctx.error("unknown object key \"" + k + "\"");
@@ -301,7 +335,8 @@ GameObject* SceneLoader::instantiate(const std::string& prefab, GameObject* pare
     json instance = {{"prefab", prefab}};
     const json* base = content_.prefab(prefab, problems);
     if (!base) return nullptr;
-    instance["name"] = textOr(*base, "name", prefab);
+    // Named as the prefab names its root; a variant without a name of its own takes the one it varies.
+    if (!base->is_object() || (!base->contains("name") && !base->contains("prefab"))) instance["name"] = prefab;
     GameObject* o = build(instance, parent, pending, keep, problems, 0);
     if (!o) return nullptr;
     o->transform().setPosition(position);

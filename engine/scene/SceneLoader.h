@@ -18,8 +18,8 @@ class Content;
 class GameObject;
 class World;
 
-// Hostile scene data cannot make a load run away: a prefab that includes itself, at any distance, is
-// refused with the chain that leads back to it, and one load builds at most kMaxSceneObjects objects.
+// Hostile scene data cannot make a load run away: a prefab that includes itself, at any distance, as a
+// child or as the prefab its root varies, is refused with the chain that leads back to it, and one load builds at most kMaxSceneObjects objects.
 class SceneLoader {
 public:
     static constexpr int kMaxSceneObjects = 20000;
@@ -43,6 +43,12 @@ private:
     };
     GameObject* build(const nlohmann::json& obj, GameObject* parent, std::vector<Pending>& pending,
                       std::deque<nlohmann::json>& keep, std::vector<LoadProblem>& problems, int depth);
+    // The root of a prefab as it is placed: a variant, whose root is itself an instance of another prefab,
+    // is that prefab with the variant's keys, overrides, components and children on top, to any depth.
+    // Pushes every prefab it reads onto the chain; null, with the problem reported, for a prefab that
+    // cannot be read or that leads back to one being expanded.
+    const nlohmann::json* expandPrefab(const std::string& name, LoadContext& ctx, std::deque<nlohmann::json>& keep,
+                                       std::vector<LoadProblem>& problems);
     void fill(std::vector<Pending>& pending, std::vector<LoadProblem>& problems);
     LoadContext context(std::vector<LoadProblem>& problems);
 

@@ -171,6 +171,13 @@ TEST(HostilePrefabs, APrefabThatIncludesItselfIsRefusedWithItsChain) {
         {"through another",
          {{"A", R"({"name": "A", "children": [{"prefab": "B"}]})"}, {"B", R"({"name": "B", "children": [{"prefab": "A"}]})"}},
          R"(prefab "A" includes itself (A > B > A))", 2},
+        {"as the root it varies", {{"A", R"({"prefab": "A"})"}}, R"(prefab "A" includes itself (A > A))", 0},
+        {"variants in a ring",
+         {{"A", R"({"prefab": "B", "name": "A"})"}, {"B", R"({"prefab": "A", "name": "B"})"}},
+         R"(prefab "A" includes itself (A > B > A))", 0},
+        {"a variant placed inside what it varies",
+         {{"A", R"({"prefab": "B", "name": "A"})"}, {"B", R"({"name": "B", "children": [{"prefab": "A"}]})"}},
+         R"(prefab "A" includes itself (A > B > A))", 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

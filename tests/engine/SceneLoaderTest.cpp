@@ -118,6 +118,13 @@ protected:
             "children": [{"name": "Lid", "components": [{"type": "FieldProbe", "count": 2}]}]})");
         writeFile(dir / "prefabs" / "stack.json", R"({"name": "Stack",
             "children": [{"prefab": "crate", "name": "Bottom"}, {"prefab": "crate", "name": "Top", "position": [0, 1, 0]}]})");
+        // Variants: a prefab whose root is an instance of another, and a variant of that variant.
+        writeFile(dir / "prefabs" / "bigcrate.json", R"({"prefab": "crate", "name": "BigCrate", "scale": [2, 2, 2],
+            "overrides": {"FieldProbe": {"count": 5}, "Lid:FieldProbe": {"title": "big lid"}},
+            "children": [{"name": "Strap"}]})");
+        writeFile(dir / "prefabs" / "redcrate.json", R"({"prefab": "bigcrate", "tag": "Red",
+            "overrides": {"FieldProbe": {"title": "red"}}, "components": [{"type": "Text", "text": "red"}]})");
+        writeFile(dir / "prefabs" / "oddcrate.json", R"({"prefab": "crate", "overrides": {"Nothing": {"count": 1}}})");
         EngineOptions o;
         o.content = dir.path();
         return o;
@@ -300,6 +307,52 @@ TEST_F(SceneLoaderTest, PrefabInstancesTakeOverridesAndResolveTheirOwnRelativePa
     // A prefab inside a prefab.
     EXPECT_EQ(t.component<FieldProbe>("Stack/Top").target.get(), &t.object("Stack/Top/Lid"));
     EXPECT_TRUE(near(t.object("Stack/Top").transform().position(), {0, 1, 0}));
+}
+
+TEST_F(SceneLoaderTest, AVariantIsThePrefabItVariesWithItsOwnChangesOnTop) {
+    size_t before = t->loadProblems().size();
+    t.load("Variants", R"({"objects": [
+      {"prefab": "bigcrate"},
+      {"prefab": "redcrate", "name": "Mine", "overrides": {"FieldProbe": {"count": 9}, "Text": {"text": "mine"}}},
+      {"prefab": "oddcrate", "name": "Odd"}]})");
+    struct Row {
+        const char* path;
+        int count;
+        const char* title;
+        const char* tag;
+        const char* lidTitle;
+    } rows[] = {
+        {"BigCrate", 5, "crate", "Prop", "big lid"},  // the variant's overrides on the prefab's fields
+        {"Mine", 9, "red", "Red", "big lid"},         // the instance's, then the outer variant's, then the inner's
+        {"Odd", 1, "crate", "Prop", ""},              // a variant with a bad override is built as it varies
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        const std::string path = r.path;
+        auto& probe = t.component<FieldProbe>(path);
+        EXPECT_EQ(probe.count, r.count);
+        EXPECT_EQ(probe.title, r.title);
+        EXPECT_EQ(t.object(path).tag(), r.tag);
+        EXPECT_EQ(t.component<FieldProbe>(path + "/Lid").title, r.lidTitle);
+        EXPECT_EQ(t.component<FieldProbe>(path + "/Lid").count, 2);
+        EXPECT_EQ(probe.target.get(), &t.object(path + "/Lid")) << "relative paths start at the instance";
+    }
+    EXPECT_TRUE(near(t.object("Mine").transform().localScale(), {2, 2, 2}));
+    EXPECT_TRUE(t.exists("Mine/Strap"));
+    EXPECT_EQ(t.component<Text>("Mine").text, "mine");
+    std::vector<std::string> texts;
+    for (auto& p : problemsSince(before)) texts.push_back(p.text);
+    ASSERT_EQ(texts.size(), 1u) << "only the odd variant's own problem";
+    EXPECT_NE(texts[0].find("prefabs/oddcrate.json: "), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(R"(override "Nothing" matches no component of the prefab)"), std::string::npos) << texts[0];
+
+    GameObject* placed = t->instantiate("redcrate", nullptr, {0, 0, 3});
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->name(), "BigCrate") << "named as the variant it varies names its root";
+    EXPECT_EQ(placed->tag(), "Red");
+    ASSERT_NE(placed->getComponent<FieldProbe>(), nullptr);
+    EXPECT_EQ(placed->getComponent<FieldProbe>()->title, "red");
+    EXPECT_NE(placed->find("Strap"), nullptr);
 }
 
 TEST_F(SceneLoaderTest, InstantiatedPrefabWakesAtOnce) {
