@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ScriptHeader.h"
+#include "app/Schema.h"
 #include "app/SessionRunner.h"
 #include "app/TracePrinter.h"
 #include "app/Validate.h"
@@ -37,6 +38,9 @@ const char* kHelp = R"(parkway - the Parkway game
   parkway validate [--content DIR]
       Loads every scene of the build and reports loader problems and what components need;
       exits 1 when there are errors.
+  parkway schema
+      Prints the JSON Schema (draft 2020-12) of scene and prefab files, made from the components'
+      declarations; content/content.schema.json is its output, named by every scene's "$schema".
   parkway -h | --help
   parkway --version
 
@@ -66,6 +70,7 @@ fs::path defaultDataDir() {
 }
 
 struct Args {
+    bool schema = false;
     bool headless = false, help = false, version = false, validate = false, freshData = false, tracePhysics = false,
          fps = false;
     std::vector<std::string> playOptions;  // every option but --content, as given: validate refuses them
@@ -108,6 +113,7 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
         if (s == "--help" || s == "-h") a.help = true;
         else if (s == "--version") a.version = true;
         else if (s == "validate" && i == 1) a.validate = true;
+        else if (s == "schema" && i == 1) a.schema = true;
         else if (s == "--headless") a.headless = true;
         else if (s == "--fresh-data") a.freshData = true;
         else if (s == "--trace-physics") a.tracePhysics = true;
@@ -192,6 +198,10 @@ int main(int argc, char** argv) {
     }
     if (args.version) {
         std::cout << "parkway " << PW_VERSION << "\n";
+        return 0;
+    }
+    if (args.schema) {
+        std::cout << pw::contentSchema().dump(2) << "\n";
         return 0;
     }
     if (args.validate) {

@@ -36,6 +36,8 @@ struct FieldInfo {
         missing;
     std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)> load;
     std::function<nlohmann::json(const void* self)> dump;
+    // The JSON Schema of the values this field takes (draft 2020-12), from the same codec that loads them.
+    std::function<nlohmann::json()> schema;
 };
 
 enum class OpArgKind { None, Int, Object, Clip };

@@ -164,3 +164,50 @@ json dumpRecordFields(const void* self, const RecordInfo& info) {
 }
 
 }  // namespace pw
+
+namespace pw {
+
+json schemaRef(const std::string& def) { return json{{"$ref", "#/$defs/" + def}}; }
+
+json numberSchema() {
+    return json{{"type", "number"},
+                {"minimum", -static_cast<double>(std::numeric_limits<float>::max())},
+                {"maximum", static_cast<double>(std::numeric_limits<float>::max())}};
+}
+
+json numbersSchema(int min, int max, const std::string& description) {
+    return json{{"type", "array"}, {"items", numberSchema()}, {"minItems", min}, {"maxItems", max},
+                {"description", description}};
+}
+
+json referenceSchema(const std::string& description) {
+    json s = schemaRef("objectPath");
+    s["description"] = "path to " + description;
+    return s;
+}
+
+// An asset's name: any text here, since the names come from the content's assets.json, which the
+// validator checks against; null or "" leaves the field empty.
+json assetSchema(const std::string& kind) {
+    return json{{"type", {"string", "null"}}, {"description", "the name of a " + kind + " in assets.json"}};
+}
+
+json enumSchema(const std::vector<std::pair<std::string, int>>& names) {
+    json values = json::array();
+    for (auto& [n, v] : names) values.push_back(n);
+    for (auto& [n, v] : names) values.push_back(v);
+    return json{{"enum", values}};
+}
+
+json recordSchema(const RecordInfo& info, const json& defaults) {
+    json props = json::object();
+    for (const FieldInfo& f : info.fields) {
+        json p = f.schema();
+        if (defaults.is_object() && defaults.contains(f.name) && !defaults[f.name].is_null())
+            p["default"] = defaults[f.name];
+        props[f.name] = p;
+    }
+    return json{{"type", "object"}, {"title", info.name}, {"properties", props}, {"additionalProperties", false}};
+}
+
+}  // namespace pw

@@ -45,9 +45,18 @@ inline std::string textOr(const json& obj, const char* key, const std::string& f
     return it != obj.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
+// Pieces of the content's JSON Schema (app/Schema.cpp puts them together): "#/$defs/NAME" of the schema.
+json schemaRef(const std::string& def);
+json numberSchema();
+json numbersSchema(int min, int max, const std::string& description);
+json referenceSchema(const std::string& description);
+json assetSchema(const std::string& kind);
+json enumSchema(const std::vector<std::pair<std::string, int>>& names);
+
 template <>
 struct FieldCodec<int> {
     static std::string kind() { return "int"; }
+    static json schema() { return json{{"type", "integer"}, {"minimum", std::numeric_limits<int>::min()}, {"maximum", std::numeric_limits<int>::max()}}; }
     static void load(int& m, const json& v, LoadContext& ctx) {
         // Compared as wide numbers first: a value past the int range must not wrap round to a small one.
         constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
@@ -68,6 +77,7 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
     static std::string kind() { return "float"; }
+    static json schema() { return numberSchema(); }
     static void load(float& m, const json& v, LoadContext& ctx) {
         // A double past the float range has no float to become (the conversion is undefined).
         if (v.is_number() && std::fabs(v.get<double>()) > std::numeric_limits<float>::max())
@@ -81,6 +91,7 @@ struct FieldCodec<float> {
 template <>
 struct FieldCodec<double> {
     static std::string kind() { return "float"; }
+    static json schema() { return numberSchema(); }
     static void load(double& m, const json& v, LoadContext& ctx) {
         if (v.is_number()) m = v.get<double>();
         else ctx.error("expected a number, found " + jsonTypeName(v));
@@ -91,6 +102,7 @@ struct FieldCodec<double> {
 template <>
 struct FieldCodec<bool> {
     static std::string kind() { return "bool"; }
+    static json schema() { return json{{"type", "boolean"}}; }
     static void load(bool& m, const json& v, LoadContext& ctx) {
         if (v.is_boolean()) m = v.get<bool>();
         else if (v.is_number_integer() && (v.get<int>() == 0 || v.get<int>() == 1)) m = v.get<int>() == 1;
@@ -102,6 +114,7 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<std::string> {
     static std::string kind() { return "text"; }
+    static json schema() { return json{{"type", "string"}}; }
     static void load(std::string& m, const json& v, LoadContext& ctx) {
         if (v.is_string()) m = v.get<std::string>();
         else ctx.error("expected a text, found " + jsonTypeName(v));
@@ -114,6 +127,7 @@ bool loadFloats(float* out, size_t min, size_t max, const json& v, LoadContext& 
 template <>
 struct FieldCodec<Vec3> {
     static std::string kind() { return "vector3"; }
+    static json schema() { return numbersSchema(3, 3, "[x, y, z]"); }
     static void load(Vec3& m, const json& v, LoadContext& ctx) {
         float f[3] = {0, 0, 0};
         if (loadFloats(f, 3, 3, v, ctx, "[x, y, z]")) m = {f[0], f[1], f[2]};
@@ -124,6 +138,7 @@ struct FieldCodec<Vec3> {
 template <>
 struct FieldCodec<Vec2> {
     static std::string kind() { return "vector2"; }
+    static json schema() { return numbersSchema(2, 2, "[x, y]"); }
     static void load(Vec2& m, const json& v, LoadContext& ctx) {
         float f[2] = {0, 0};
         if (loadFloats(f, 2, 2, v, ctx, "[x, y]")) m = {f[0], f[1]};
@@ -134,6 +149,7 @@ struct FieldCodec<Vec2> {
 template <>
 struct FieldCodec<Color> {
     static std::string kind() { return "colour"; }
+    static json schema() { return numbersSchema(3, 4, "[r, g, b, a], each 0 to 1"); }
     static void load(Color& m, const json& v, LoadContext& ctx) {
         float f[4] = {1, 1, 1, 1};
         if (loadFloats(f, 3, 4, v, ctx, "[r, g, b, a]")) m = {f[0], f[1], f[2], f[3]};
@@ -145,6 +161,7 @@ struct FieldCodec<Color> {
 template <>
 struct FieldCodec<Quat> {
     static std::string kind() { return "rotation"; }
+    static json schema() { return numbersSchema(3, 3, "Euler angles [x, y, z] in degrees"); }
     static void load(Quat& m, const json& v, LoadContext& ctx) {
         float f[3] = {0, 0, 0};
         if (loadFloats(f, 3, 3, v, ctx, "[x, y, z] in degrees")) m = Quat::euler({f[0], f[1], f[2]});
@@ -161,6 +178,7 @@ json dumpObjectPath(const GameObject* o);
 template <>
 struct FieldCodec<Ref<GameObject>> {
     static std::string kind() { return "object"; }
+    static json schema() { return schemaRef("objectPath"); }
     static void load(Ref<GameObject>& m, const json& v, LoadContext& ctx) { m = loadObjectPath(v, ctx); }
     static json dump(const Ref<GameObject>& m) { return dumpObjectPath(m.get()); }
 };
@@ -169,6 +187,7 @@ struct FieldCodec<Ref<GameObject>> {
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static std::string kind() { return "component:" + readableTypeName(typeid(T)); }
+    static json schema() { return referenceSchema("an object with a " + readableTypeName(typeid(T))); }
     static void load(Ref<T>& m, const json& v, LoadContext& ctx) {
         m.reset();
         GameObject* o = loadObjectPath(v, ctx);
@@ -187,18 +206,21 @@ const MeshAsset* loadMesh(const json& v, LoadContext& ctx);
 template <>
 struct FieldCodec<const AudioClip*> {
     static std::string kind() { return "clip"; }
+    static json schema() { return assetSchema("clip"); }
     static void load(const AudioClip*& m, const json& v, LoadContext& ctx) { m = loadClip(v, ctx); }
     static json dump(const AudioClip* const& m) { return m ? json(m->name) : json(); }
 };
 template <>
 struct FieldCodec<const Picture*> {
     static std::string kind() { return "picture"; }
+    static json schema() { return assetSchema("picture"); }
     static void load(const Picture*& m, const json& v, LoadContext& ctx) { m = loadPicture(v, ctx); }
     static json dump(const Picture* const& m) { return m ? json(m->name) : json(); }
 };
 template <>
 struct FieldCodec<const MeshAsset*> {
     static std::string kind() { return "mesh"; }
+    static json schema() { return assetSchema("mesh"); }
     static void load(const MeshAsset*& m, const json& v, LoadContext& ctx) { m = loadMesh(v, ctx); }
     static json dump(const MeshAsset* const& m) { return m ? json(m->name) : json(); }
 };
@@ -209,6 +231,7 @@ json dumpEvent(const Event& m);
 template <>
 struct FieldCodec<Event> {
     static std::string kind() { return "listeners"; }
+    static json schema() { return schemaRef("listeners"); }
     static void load(Event& m, const json& v, LoadContext& ctx) { loadEvent(m, v, ctx); }
     static json dump(const Event& m) { return dumpEvent(m); }
 };
@@ -216,6 +239,7 @@ struct FieldCodec<Event> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<NamedEnum<E>>> {
     static std::string kind() { return "enum"; }
+    static json schema() { return enumSchema(enumNames(static_cast<E*>(nullptr))); }
     static void load(E& m, const json& v, LoadContext& ctx) {
         const EnumNames& names = enumNames(static_cast<E*>(nullptr));
         for (auto& [n, value] : names) {
@@ -238,6 +262,7 @@ struct FieldCodec<E, std::enable_if_t<NamedEnum<E>>> {
 template <class E>
 struct FieldCodec<std::vector<E>> {
     static std::string kind() { return "array<" + FieldCodec<E>::kind() + ">"; }
+    static json schema() { return json{{"type", "array"}, {"items", FieldCodec<E>::schema()}}; }
     static void load(std::vector<E>& m, const json& v, LoadContext& ctx) {
         if (!v.is_array()) {
             ctx.error("expected an array, found " + jsonTypeName(v));
@@ -263,11 +288,23 @@ template <class R>
 const RecordInfo& recordInfo();
 
 void loadRecordFields(void* self, const RecordInfo& info, const json& v, LoadContext& ctx);
+json recordSchema(const RecordInfo& info, const json& defaults);
 json dumpRecordFields(const void* self, const RecordInfo& info);
+// A default-made record's fields as the scene writes them: the schema's defaults.
+template <class R>
+json recordDefaults() {
+    if constexpr (std::is_default_constructible_v<R>) {
+        R r{};
+        return dumpRecordFields(&r, recordInfo<R>());
+    } else {
+        return json::object();
+    }
+}
 
 template <class R>
 struct FieldCodec<R, std::enable_if_t<RecordType<R>>> {
     static std::string kind() { return "record:" + recordInfo<R>().name; }
+    static json schema() { return recordSchema(recordInfo<R>(), recordDefaults<R>()); }
     static void load(R& m, const json& v, LoadContext& ctx) { loadRecordFields(&m, recordInfo<R>(), v, ctx); }
     static json dump(const R& m) { return dumpRecordFields(&m, recordInfo<R>()); }
 };
@@ -315,6 +352,7 @@ FieldInfo makeField(const std::string& name, M Owner::*member) {
         FieldCodec<M>::load(static_cast<Owner*>(self)->*member, v, ctx);
     };
     f.dump = [member](const void* self) { return FieldCodec<M>::dump(static_cast<const Owner*>(self)->*member); };
+    f.schema = [] { return FieldCodec<M>::schema(); };
     f.canBeEmpty = canBeEmpty<M>();
     f.missing = [member](const void* self, bool needed, const std::string& path, std::vector<std::string>& out) {
         collectMissing(static_cast<const Owner*>(self)->*member, needed, path, out);

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/ObjectKeys.h"
 
 namespace pw {
 
@@ -17,15 +18,6 @@ using json = nlohmann::json;
 
 namespace {
 constexpr int kMaxDepth = 64;  // objects under objects; scenes nest a dozen deep
-
-const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children",
-                             "prefab", "overrides", "rect"};
-
-bool knownObjectKey(const std::string& k) {
-    for (const char* o : kObjectKeys)
-        if (k == o) return true;
-    return false;
-}
 
 json* findChildJson(json& obj, const std::string& path) {
     json* cur = &obj;
