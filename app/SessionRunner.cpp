@@ -173,6 +173,8 @@ SessionResult SessionRunner::run(std::istream& script, const std::string& script
     int line = 0;
     for (const std::string& text : texts) {
         ++line;
+        // The leading `pref set` lines ran before the start scene's first frame (runLeadingPrefs).
+        if (static_cast<size_t>(line) <= skipLines_) continue;
         bool ok = true;
         auto words = splitScriptLine(text, ok);
         if (!ok) {
@@ -295,6 +297,9 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         else if (v.rfind("f:", 0) == 0 && parseDouble(v.substr(2), f)) engine_.store().setFloat(w[2], static_cast<float>(f));
         else if (parseInt(v, i)) engine_.store().setInt(w[2], i);
         else return fail(line, "a pref value is an integer, f:FLOAT or s:TEXT");
+    } else if (cmd == "report") {
+        if (!need(2, "report PATH")) return false;
+        engine_.trace().write("report", reportOf(w[1]));
     } else if (cmd == "serve") {
         // serve URL FILE [STATUS [FRAMES]]: the address answers with the file's bytes, FRAMES frames on.
         int status = 200, frames = 1;
@@ -339,6 +344,33 @@ Button* SessionRunner::tap(float x, float y) {
     engine_.trace().write("click", at + " on " + path);
     pressAndClick(*hit.button);
     return hit.button;
+}
+
+std::string SessionRunner::reportOf(const std::string& path) {
+    GameObject* o = engine_.world().find(path);
+    if (!o || o->destroying()) return path + " gone";
+    Vec3 p = o->transform().position(), r = o->transform().eulerAngles();
+    std::string text = path + " at " + fmt(p.x) + " " + fmt(p.y) + " " + fmt(p.z) + " rotation " + fmt(r.x) + " " +
+                       fmt(r.y) + " " + fmt(r.z) + " speed ";
+    if (auto* rb = o->getComponent<Rigidbody>()) text += fmt(rb->velocity().length());
+    else text += "none";
+    return text + (o->activeInHierarchy() ? " active" : " inactive");
+}
+
+bool SessionRunner::runLeadingPrefs(std::istream& script, const std::string& scriptName) {
+    scriptName_ = scriptName;
+    size_t lines = 0, done = 0;
+    for (std::string text; std::getline(script, text);) {
+        bool ok = true;
+        auto words = splitScriptLine(text, ok);
+        if (!ok || (!words.empty() && (words[0] != "pref" || words.size() < 2 || words[1] != "set"))) break;
+        ++lines;
+        if (words.empty()) continue;
+        if (!runLine(words, static_cast<int>(lines))) return false;
+        done = lines;
+    }
+    skipLines_ = done;
+    return true;
 }
 
 bool SessionRunner::expect(const std::vector<std::string>& w, int line) {

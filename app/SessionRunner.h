@@ -37,6 +37,10 @@ public:
     // need, and memory stays flat over a session of any length. Readers of trace().lines() see none.
     void forgetTraceLines() { forgetTrace_ = true; }
     SessionResult run(std::istream& script, const std::string& scriptName);
+    // Runs the script's leading `pref set` lines (comments and blank lines between them allowed) and has
+    // run() skip them: called before the start scene loads, so that its first frame reads that progress.
+    // False, with the error written, when one of them is malformed.
+    bool runLeadingPrefs(std::istream& script, const std::string& scriptName);
     // One line as a script has it; the window feeds a person's clicks, keys and axes through here, so that
     // a recording of those lines replays headless to the same trace. False on a script error.
     bool runCommand(const std::string& text, int line = 0);
@@ -50,6 +54,8 @@ public:
 private:
     bool runLine(const std::vector<std::string>& words, int line);
     bool expect(const std::vector<std::string>& words, int line);
+    // `report PATH`: where the object is, how it turns and moves, whether it is shown.
+    std::string reportOf(const std::string& path);
     void check(bool ok, int line, const std::string& what, const std::string& expected, const std::string& actual);
     bool fail(int line, const std::string& message);
     std::optional<std::string> takeTraceLine(const std::string& kind, TraceMatch mode, const std::string& text);
@@ -66,6 +72,7 @@ private:
     bool planned_ = false;  // run() planned the trace expects; lines given one by one search the trace itself
     std::map<std::string, size_t> historyPlace_;
     bool forgetTrace_ = false;
+    size_t skipLines_ = 0;  // lines runLeadingPrefs took
 };
 
 // A trace expect's words: `expect KIND "T"`, `expect next KIND "T"` or `expect no KIND "T"`.

@@ -297,6 +297,12 @@ int main(int argc, char** argv) {
     // A session reaches no network: its downloads are served by the script or fail on a fixed frame.
     engine.module<pw::WebRequests>()->setNetworkAllowed(false);
     engine.clock().pin(std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000)));
+    pw::SessionRunner runner(engine, std::cout);
+    // The script's leading `pref set` lines are progress the session starts with: the start scene's first
+    // frame reads them.
+    if (!runner.runLeadingPrefs(script, *args.script)) return 2;
+    script.clear();
+    script.seekg(0);
     try {
         if (args.start) engine.loadScene(*args.start);
         else engine.loadScene(0);
@@ -311,7 +317,6 @@ int main(int argc, char** argv) {
         std::cerr << "parkway: the start scene cannot be loaded\n";
         return 2;
     }
-    pw::SessionRunner runner(engine, std::cout);
     runner.forgetTraceLines();
     pw::SessionResult result = runner.run(script, *args.script);
     std::cout.flush();

@@ -250,6 +250,33 @@ TEST(SessionRunnerTap, ATapReachesTheButtonOnTopThereOrNothing) {
     }
 }
 
+TEST(SessionRunnerReport, ReportWritesWhereAnObjectIsHowItMovesAndWhetherItIsShown) {
+    test::TestEngine t;
+    t.load("Road", R"({"objects": [
+      {"name": "Car", "position": [1, 0.5, -20], "rotation": [0, 90, 0],
+       "components": [{"type": "Rigidbody", "mass": 1000, "useGravity": false},
+                      {"type": "BoxCollider", "size": [2, 1, 4]}]},
+      {"name": "Sign", "position": [3, 0, 0], "children": [{"name": "Text", "active": false}]}]})");
+    t.frames(1);
+    struct Row {
+        std::string path, line;
+    };
+    const std::vector<Row> rows = {
+        {"Car", "Car at 1 0.5 -20 rotation 0 90 0 speed 0 active"},
+        {"Sign", "Sign at 3 0 0 rotation 0 0 0 speed none active"},
+        {"Sign/Text", "Sign/Text at 3 0 0 rotation 0 0 0 speed none inactive"},
+        {"Nowhere", "Nowhere gone"},
+    };
+    std::ostringstream out;
+    SessionRunner runner(t.engine(), out);
+    for (const Row& row : rows) {
+        ASSERT_TRUE(runner.runCommand("report " + row.path)) << out.str();
+        EXPECT_EQ(t.count("report", row.line), 1) << row.path;
+    }
+    EXPECT_FALSE(runner.runCommand("report"));
+    EXPECT_THAT(out.str(), HasSubstr("usage: report PATH"));
+}
+
 TEST_F(SessionRunnerTest, WaitRunsWholeFramesOfFrameTime) {
     struct Row {
         const char* line;
@@ -454,6 +481,31 @@ TEST_F(ParkwayExecutableTest, StartSceneAndDataFolderOptions) {
 
     RunnerProcess unknown = session("frames 1\n", "--start Nowhere");
     EXPECT_NE(unknown.exitCode, 0);
+}
+
+// The script's leading `pref set` lines are progress a session starts with: the start scene's first frame
+// (here the level grid, which reads its unlocks when it starts) sees them; a pref set after a command comes
+// after that frame.
+TEST_F(ParkwayExecutableTest, LeadingPrefSetLinesComeBeforeTheStartScenesFirstFrame) {
+    struct Row {
+        std::string script;
+        int exitCode;
+    };
+    const std::string content = std::string(PW_SOURCE_DIR) + "/content";
+    const std::string check =
+        "click Canvas/ModeSelection/Mode1\nexpect interactable Canvas/LevelSelection/Level_3 yes\n";
+    const std::vector<Row> rows = {
+        {"pref set Level3 1\n" + check, 0},
+        {"# progress first\n\npref set Coin 10\n# and the unlock\npref set Level3 1\n" + check, 0},
+        {"frames 1\npref set Level3 1\n" + check, 1},
+        {"pref set Level3\n" + check, 2},
+    };
+    for (const Row& row : rows) {
+        std::ofstream(scratch / "p.play") << row.script;
+        RunnerProcess r = runParkway("--headless --script '" + (scratch / "p.play").string() + "' --content '" + content +
+                                     "' --data-dir '" + (scratch / "data").string() + "' --fresh-data --start ZP_LevelSelection");
+        EXPECT_EQ(r.exitCode, row.exitCode) << row.script << r.output;
+    }
 }
 
 }  // namespace
