@@ -15,6 +15,7 @@
 #include "app/SessionRunner.h"
 #include "app/TracePrinter.h"
 #include "app/desktop/Controls.h"
+#include "app/desktop/LiveReload.h"
 #include "app/render/GlHeaders.h"
 #include "app/desktop/Recorder.h"
 #include "app/desktop/SoundOut.h"
@@ -127,6 +128,25 @@ bool pushEvent(const InputLine& l, Uint32 windowId) {
     return SDL_PushEvent(&e) == 1;
 }
 
+// A designer's save: OLD replaced by NEW in the file, written to a new file that takes the old one's place.
+bool saveEdited(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find(from);
+    if (from.empty() || at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    std::filesystem::path next = file;
+    next += ".saving";
+    {
+        std::ofstream out(next, std::ios::binary | std::ios::trunc);
+        if (!(out << text)) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(next, file, ec);
+    return !ec;
+}
+
 std::string fontFile() {
     for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
         if (std::ifstream(f)) return f;
@@ -189,6 +209,9 @@ int runWindow(const WindowOptions& opt) {
         std::optional<SoundOut> sound;
         if (haveAudio) sound.emplace(engine, (opt.engine.content / "sounds").string());
         UiLayout layout;
+        // A recording must replay headless to the same trace: a reload is no session command, so none then.
+        std::optional<LiveReload> live;
+        if (opt.record.empty()) live.emplace(engine, opt.engine.content);
 
         const Uint32 windowId = SDL_GetWindowID(window);
         const double step = 1.0 / 60;
@@ -212,6 +235,10 @@ int runWindow(const WindowOptions& opt) {
                 if (l.words[0] == "expect") runner.runCommand(l.rest);
                 else if (l.words[0] == "session" && l.words.size() > 1) controls.command(l.rest.substr(l.rest.find("session") + 8));
                 else if (l.words[0] == "shot" && l.words.size() == 2) shots.push_back(l.words[1]);
+                else if (l.words[0] == "save" && l.words.size() == 4) {
+                    if (!saveEdited(opt.engine.content / l.words[1], l.words[2], l.words[3]))
+                        std::cerr << "parkway: input script: cannot save \"" << l.rest << "\"\n";
+                }
                 else if (l.words[0] == "measure" && l.words.size() == 1) {
                     began = std::chrono::steady_clock::now();
                     drawn = 0;
@@ -248,12 +275,14 @@ int runWindow(const WindowOptions& opt) {
                 if (sound) sound->afterFrame();
             }
             if (engine.app().quitRequested()) running = false;
+            if (live) live->frame();
 
             SDL_GL_GetDrawableSize(window, &w, &h);
             layout.compute(engine.world(), static_cast<float>(w), static_cast<float>(h));
             auto* cameras = engine.module<CameraDirector>();
             worldView.draw(engine.world(), cameras ? cameras->current() : nullptr, w, h, engine.time().time());
-            uiView.draw(layout, w, h, controls.hovered(), controls.held());
+            uiView.draw(layout, w, h, controls.hovered(), controls.held(),
+                        live ? live->problems() : std::vector<std::string>{});
             ++drawn;
             for (auto& f : shots) writeShot(f, w, h);
             SDL_GL_SwapWindow(window);

@@ -12,6 +12,8 @@
 //   expect ...                a session expect, checked then (not recorded)
 //   session ...               any session command, run and recorded as if the person had done it
 //   shot FILE                 after the frame is drawn, its pixels as a PNG
+//   save FILE "OLD" "NEW"     OLD replaced by NEW in the content's FILE (scenes/X.json), saved as an editor
+//                             does: live reload (LiveReload.h) sees it as a designer's save
 //   quit                      the window's close event
 //   kill                      the process ends at once, as an app killed in the background (exit 9)
 //   report PATH               prints "window: PATH at X Y Z" (not in the trace)

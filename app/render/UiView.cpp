@@ -75,7 +75,8 @@ UiView::~UiView() {
     ImGui::DestroyContext();
 }
 
-void UiView::draw(const UiLayout& layout, int width, int height, const Button* hovered, const Button* held) {
+void UiView::draw(const UiLayout& layout, int width, int height, const Button* hovered, const Button* held,
+                  const std::vector<std::string>& notices) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DeltaTime = 1.f / 60;
@@ -130,6 +131,15 @@ void UiView::draw(const UiLayout& layout, int width, int height, const Button* h
             if (button && !button->interactable) c.a *= 0.6f;
             dl->AddText(font, size, at, colour(c), text->text.c_str());
         }
+    }
+    if (!notices.empty()) {
+        // A dark band across the top with each line in red, over the game: what the designer must mend.
+        const float size = 18 * std::max(layout.scale(), 0.75f), pad = size * 0.5f;
+        const float bottom = pad * 2 + size * 1.2f * static_cast<float>(notices.size());
+        dl->AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(width), bottom), IM_COL32(20, 20, 24, 230));
+        for (size_t i = 0; i < notices.size(); ++i)
+            dl->AddText(font, size, ImVec2(pad, pad + size * 1.2f * static_cast<float>(i)), IM_COL32(255, 90, 80, 255),
+                        notices[i].c_str());
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

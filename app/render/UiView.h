@@ -5,6 +5,7 @@
 // texts fitted into their rects. The layout (engine/ui/Layout.h) says where everything is.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pw {
 
@@ -20,7 +21,9 @@ public:
     UiView(const UiView&) = delete;
     UiView& operator=(const UiView&) = delete;
 
-    void draw(const UiLayout& layout, int width, int height, const Button* hovered, const Button* held);
+    // `notices`: lines for the person at the screen over everything else (a saved file's problems).
+    void draw(const UiLayout& layout, int width, int height, const Button* hovered, const Button* held,
+              const std::vector<std::string>& notices = {});
 
 private:
     std::unique_ptr<PictureTextures> textures_;
