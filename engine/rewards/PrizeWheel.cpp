@@ -28,13 +28,33 @@ void PrizeWheel::validate(Validator& v) const {
         if (pieces[i].chance < 0) v.error("pieces[" + std::to_string(i) + "].chance must not be negative");
         else total += pieces[i].chance;
     }
+    // A label written by hand must say the amount the piece pays, or the wheel promises what it does not give.
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (!pieces[i].label.empty() && !labelSays(pieces[i].label, pieces[i].amount))
+            v.warning("pieces[" + std::to_string(i) + "].label \"" + pieces[i].label + "\" does not say its amount " +
+                      std::to_string(pieces[i].amount) + " (leave the label out and the wheel writes it)");
     if (pieces.empty()) v.error("pieces is empty: the wheel has nothing to stop on");
     else if (!(total > 0)) v.error("the pieces' chances add up to nothing: the wheel cannot pick one");
     if (spinDuration < 0) v.error("spinDuration must be 0 or more seconds");
 }
 
 void PrizeWheel::onCreate() {
-    for (size_t i = 0; i < pieces.size(); ++i) pieces[i].index = static_cast<int>(i);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i].index = static_cast<int>(i);
+        if (pieces[i].label.empty()) pieces[i].label = amountLabel(pieces[i].amount);
+    }
+}
+
+std::string PrizeWheel::amountLabel(int amount) { return std::to_string(amount) + " coins"; }
+
+bool PrizeWheel::labelSays(const std::string& label, int amount) {
+    // The label's first whole number is its amount: "25 coins", "x2 = 50" says 2.
+    size_t at = label.find_first_of("0123456789");
+    if (at == std::string::npos) return false;
+    size_t end = label.find_first_not_of("0123456789", at);
+    std::string digits = label.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    bool negative = at > 0 && label[at - 1] == '-';
+    return digits.size() <= 10 && (negative ? -std::stoll(digits) : std::stoll(digits)) == amount;
 }
 
 int PrizeWheel::pick() {

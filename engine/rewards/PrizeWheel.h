@@ -25,7 +25,7 @@ class Describe;
 class Validator;
 
 struct PrizePiece {
-    std::string label;
+    std::string label;             // what the wheel shows; left out, it is made from the amount ("25 coins")
     int amount = 0;                // coins
     float chance = 0;              // weight, in percent
     const Picture* icon = nullptr;
@@ -49,6 +49,9 @@ public:
 
     static void describe(Describe<PrizeWheel>& d);
     void validate(Validator& v) const;
+    // The label of a piece that has none, and whether a label written by hand says its piece's amount.
+    static std::string amountLabel(int amount);
+    static bool labelSays(const std::string& label, int amount);
 
     void onCreate() override;
     void onUpdate() override;

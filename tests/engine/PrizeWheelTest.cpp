@@ -115,5 +115,28 @@ TEST(PrizeWheel, AWheelThatWeighsNothingCannotSpin) {
     EXPECT_FALSE(t.component<PrizeWheel>("Wheel").spinning());
 }
 
+// A piece's label is written from its amount unless the designer wrote one; a written one must say the
+// amount, or the wheel would promise what it does not pay.
+TEST(PrizeWheel, ALabelIsMadeFromTheAmountOrMustSayIt) {
+    test::TestEngine t;
+    t.load("W", R"({"objects": [{"name": "Wheel", "components": [{"type": "PrizeWheel", "pieces": [
+      {"amount": 25, "chance": 1}, {"label": "Jackpot 1000", "amount": 1000, "chance": 1}]}]}]})");
+    PrizeWheel& wheel = t.component<PrizeWheel>("Wheel");
+    EXPECT_EQ(wheel.pieces[0].label, "25 coins");
+    EXPECT_EQ(wheel.pieces[1].label, "Jackpot 1000");
+
+    struct Row {
+        const char* label;
+        int amount;
+        bool says;
+    };
+    const Row rows[] = {
+        {"25 coins", 25, true},     {"25 coins", 50, false},  {"Jackpot 1000", 1000, true},
+        {"coins", 0, false},        {"-5 coins", -5, true},   {"99999999999 coins", 1, false},
+        {"x2 = 50", 50, false},     {"050 coins", 50, true},
+    };
+    for (const Row& r : rows) EXPECT_EQ(PrizeWheel::labelSays(r.label, r.amount), r.says) << r.label;
+}
+
 }  // namespace
 }  // namespace pw
