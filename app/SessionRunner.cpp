@@ -1,4 +1,5 @@
 #include "app/SessionRunner.h"
+#include "app/PlayerInput.h"
 
 #include <charconv>
 #include <filesystem>
@@ -130,6 +131,8 @@ void SessionRunner::check(bool ok, int line, const std::string& what, const std:
     else ++result_.failedExpects;
 }
 
+SessionRunner::SessionRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+
 SessionRunner::~SessionRunner() {
     if (sink_) engine_.trace().removeSink(sink_);
 }
@@ -242,6 +245,8 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         if (!need(3, "tap X Y") || !parseDouble(w[1], x) || !parseDouble(w[2], y))
             return fail(line, "tap takes a point of the 1280 x 720 canvas: X and Y in canvas pixels");
         tap(static_cast<float>(x), static_cast<float>(y));
+    } else if (cmd == "touch") {
+        return touch(w, line);
     } else if (cmd == "call") {
         if (w.size() != 4 && w.size() != 5) return fail(line, "usage: call PATH COMPONENT OP [INT]");
         GameObject* o = world.find(w[1]);
@@ -319,6 +324,33 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         return fail(line, "unknown command \"" + cmd + "\"");
     }
     return true;
+}
+
+bool SessionRunner::touch(const std::vector<std::string>& w, int line) {
+    const char* usage = "usage: touch down|move ID X Y, touch up ID (ID a finger from 0 to 9, X Y a point of the 1280 x 720 canvas)";
+    int id = -1;
+    double x = 0, y = 0;
+    const bool up = w.size() == 3 && w[1] == "up";
+    const bool at = w.size() == 5 && (w[1] == "down" || w[1] == "move");
+    if (!(up || at) || !parseInt(w[2], id) || id < 0 || id > 9) return fail(line, usage);
+    if (at && (!parseDouble(w[3], x) || !parseDouble(w[4], y) || !std::isfinite(x) || !std::isfinite(y))) return fail(line, usage);
+    if (!fingers_)
+        fingers_ = std::make_unique<PlayerInput>(engine_, [this](const std::string& command) { runCommand(command, fingerLine_); });
+    if (w[1] != "down" && !fingers_->fingerDownNow(id)) {
+        engine_.trace().write("click", "touch " + w[1] + " " + w[2] + " ignored: finger " + w[2] + " is not down");
+        return true;
+    }
+    fingerLine_ = line;
+    UiLayout layout;
+    layout.compute(engine_.world(), kCanvasWidth, kCanvasHeight);
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    if (w[1] == "down") fingers_->fingerDown(id, fx, fy, layout);
+    else if (w[1] == "move") fingers_->fingerMove(id, fx, fy, layout);
+    else fingers_->fingerUp(id, layout);
+    // What the finger moved in the window's frame, it moves here at once; the mouse axes hold it until the
+    // finger moves again or comes up.
+    fingers_->beforeFrame();
+    return !result_.scriptError;
 }
 
 Button* SessionRunner::tap(float x, float y) {

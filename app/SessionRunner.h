@@ -4,6 +4,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,6 +18,7 @@ namespace pw {
 
 class Button;
 class Engine;
+class PlayerInput;
 
 struct SessionResult {
     int failedExpects = 0;  // failed steps included
@@ -28,7 +30,7 @@ struct SessionResult {
 
 class SessionRunner {
 public:
-    SessionRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+    SessionRunner(Engine& engine, std::ostream& out);
     ~SessionRunner();
     SessionRunner(const SessionRunner&) = delete;
     SessionRunner& operator=(const SessionRunner&) = delete;
@@ -62,6 +64,7 @@ private:
     // A step the game could not take (a click or call on a path with no object): counted as a failed
     // expect, and the script goes on, as a tester would note it and carry on.
     bool failStep(int line, const std::string& what, const std::string& reason);
+    bool touch(const std::vector<std::string>& words, int line);
 
     Engine& engine_;
     std::ostream& out_;
@@ -73,6 +76,9 @@ private:
     std::map<std::string, size_t> historyPlace_;
     bool forgetTrace_ = false;
     size_t skipLines_ = 0;  // lines runLeadingPrefs took
+    // The sessions' fingers (`touch`): the window's own input core, on a screen of the canvas's size.
+    std::unique_ptr<PlayerInput> fingers_;
+    int fingerLine_ = 0;
 };
 
 // A trace expect's words: `expect KIND "T"`, `expect next KIND "T"` or `expect no KIND "T"`.

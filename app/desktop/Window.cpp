@@ -105,6 +105,16 @@ bool pushEvent(const InputLine& l, Uint32 windowId) {
             e.button.x = x;
             e.button.y = y;
         }
+    } else if (w[0] == "finger" && w.size() == 5 && (w[1] == "down" || w[1] == "move" || w[1] == "up")) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(SDL_GetWindowFromID(windowId), &ww, &wh);
+        e.type = w[1] == "down" ? SDL_FINGERDOWN : w[1] == "move" ? SDL_FINGERMOTION : SDL_FINGERUP;
+        e.tfinger.timestamp = SDL_GetTicks();
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = std::atoi(w[2].c_str());
+        e.tfinger.x = ww > 0 ? static_cast<float>(std::atof(w[3].c_str())) / static_cast<float>(ww) : 0;
+        e.tfinger.y = wh > 0 ? static_cast<float>(std::atof(w[4].c_str())) / static_cast<float>(wh) : 0;
+        e.tfinger.pressure = 1;
     } else if (w[0] == "key" && w.size() == 3) {
         SDL_Scancode code = SDL_GetScancodeFromName(w[2].c_str());
         if (code == SDL_SCANCODE_UNKNOWN) return false;
@@ -253,7 +263,7 @@ int runWindow(const WindowOptions& opt) {
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
                 else if (e.type == killEvent()) std::_Exit(9);
-                else controls.handle(e, layout, sx, sy);
+                else controls.handle(e, layout, sx, sy, w, h);
             }
             if (!running) break;
 
