@@ -350,15 +350,23 @@ TEST_F(WindowRun, ARecordingReplaysHeadlessToTheSameTrace) {
         layout.compute(e.world(), 1280, 720);
         level = *layout.rectOf(*e.world().find("Canvas/LevelSelection/Level_0"));
     }
+    // In the level: a drag on open ground (the mouse axes, named with a space), the gas and the steering
+    // held by two fingers at once, the keys.
+    Rect gas = placed("ZP_Gameplay", "Canvas/HUD/Gas").rect, right = placed("ZP_Gameplay", "Canvas/HUD/SteerRight").rect;
     input += "10 mouse down " + centre(level) + "\n11 mouse up " + centre(level) + "\n"
-             "340 key down Up\n400 key down Right\n430 key up Right\n470 key up Up\n"
-             "480 key down Space\n500 key up Space\n520 quit\n";
+             "330 mouse down 640 300\n331 mouse move 660 290\n333 mouse up 660 290\n"
+             "340 finger down 1 " + centre(gas) + "\n400 finger down 2 " + centre(right) + "\n430 finger up 2 " +
+             centre(right) + "\n470 finger up 1 " + centre(gas) + "\n"
+             "475 key down Up\n478 key up Up\n480 key down Space\n500 key up Space\n520 quit\n";
     Outcome live = window(input, "--start ZP_LevelSelection --trace-physics --record " + path("recorded.play"));
     ASSERT_EQ(live.exitCode, 0) << live.output;
     std::ifstream recorded(path("recorded.play"));
     std::string script((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
     EXPECT_NE(script.find("click Canvas/ModeSelection/Mode1"), std::string::npos) << script;
-    EXPECT_NE(script.find("axis Vertical 1"), std::string::npos) << script;
+    for (const char* line : {"axis Vertical 1", "axis \"Mouse X\" 1", "axis \"Mouse Y\" 0", "press Canvas/HUD/Gas",
+                             "press Canvas/HUD/SteerRight", "release Canvas/HUD/SteerRight", "release Canvas/HUD/Gas"})
+        EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
+    EXPECT_LT(script.find("press Canvas/HUD/SteerRight"), script.find("release Canvas/HUD/Gas")) << "both held at once";
     EXPECT_NE(script.find("key Space down"), std::string::npos) << script;
 
     Outcome replay = run("env -u XDG_DATA_HOME " + std::string(PW_PARKWAY_EXE) + " --headless --content " + kSource +
