@@ -440,6 +440,22 @@ void PhysicsWorld::removePreStepAction(btActionInterface* action) {
 
 const std::vector<btActionInterface*>& PhysicsWorld::preStepActions() const { return impl_->preStepActions; }
 
+float PhysicsWorld::rayFraction(Vec3 from, Vec3 to, PhysicsOwnerId skip) {
+    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
+        Callback(const btVector3& a, const btVector3& b, const void* self) : ClosestRayResultCallback(a, b), self(self) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return (!self || o->getUserPointer() != self) && ClosestRayResultCallback::needsCollision(proxy);
+        }
+        const void* self;
+    };
+    auto it = skip ? impl_->owners.find(skip) : impl_->owners.end();
+    const void* self = it != impl_->owners.end() ? static_cast<const void*>(&it->second) : nullptr;
+    Callback cb(toBullet(from), toBullet(to), self);
+    impl_->world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+    return cb.hasHit() ? std::clamp(cb.m_closestHitFraction, 0.f, 1.f) : 1.f;
+}
+
 btRigidBody* PhysicsWorld::bulletBody(PhysicsOwnerId owner) {
     auto it = impl_->owners.find(owner);
     if (it == impl_->owners.end()) return nullptr;

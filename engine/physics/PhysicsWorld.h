@@ -100,6 +100,12 @@ public:
     // next step: a scene unload then pays for its colliders itself. Changes nothing a step or query sees.
     void releaseRemoved();
 
+    // --- Queries -----------------------------------------------------------------------------------------
+    // The share (0 to 1) of the way from `from` to `to` at which the segment first meets a collider, solid
+    // or trigger, of an owner other than `skip`; 1 when it meets none. A collider the segment starts inside
+    // is not met. What the follow camera asks to stay in front of walls and out of see-through volumes.
+    float rayFraction(Vec3 from, Vec3 to, PhysicsOwnerId skip = 0);
+
     // --- Bullet's own dynamics ---------------------------------------------------------------------------
     // For engine packages built on Bullet's actions (the raycast vehicle, engine/vehicle): the Bullet world,
     // and an owner's rigid body while it is a dynamic body in the world (null otherwise, or for an unknown

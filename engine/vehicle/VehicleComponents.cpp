@@ -1,12 +1,15 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Services.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Describe.h"
 #include "engine/time/Time.h"
 #include "engine/vehicle/RaycastWheels.h"
 #include "engine/vehicle/VehicleController.h"
+#include "engine/view/Camera.h"
 
 namespace pw {
 
@@ -69,12 +72,47 @@ void VehicleController::onUpdate() {
     }
 }
 
+GameObject* FollowCamera::followed() const {
+    if (target.handle().generation != 0) return target.get();
+    for (const Ref<GameObject>& r : targets)
+        if (GameObject* o = r.get(); o && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
 void FollowCamera::onLateUpdate() {
-    GameObject* t = target.get();
+    GameObject* t = followed();
     if (!t) return;
-    Vec3 back = t->transform().forward() * -distance;
-    transform().setPosition(t->transform().position() + back + Vec3{0, height, 0});
-    transform().lookAt(t->transform().position());
+    const Vec3 at = t->transform().position();
+    // Along the ground: a car nosing into a ramp, or a helicopter pitching, does not swing the camera.
+    Vec3 ahead = t->transform().forward();
+    ahead.y = 0;
+    ahead = ahead.length() > 1e-4f ? ahead.normalized() : Vec3{0, 0, 1};
+    const Vec3 focus = at + ahead * lookAhead + Vec3{0, lookHeight, 0};
+    Vec3 eye = at - ahead * distance + Vec3{0, height, 0};
+    if (auto* physics = findService<PhysicsSystem>()) {
+        // From above the target's origin (which rests on the ground) back to the camera's place: the first
+        // wall or volume met holds the camera a little in front of it.
+        constexpr float kClearance = 0.3f;
+        const Vec3 from = at + Vec3{0, std::min(height, lookHeight + 0.5f), 0};
+        const Vec3 way = eye - from;
+        const float length = way.length();
+        if (length > kClearance) {
+            const float f = physics->world().rayFraction(from, eye, physics->ownerOf(*t));
+            if (f < 1) eye = from + way * std::max(0.f, f - kClearance / length);
+        }
+    }
+    transform().setPosition(eye);
+    transform().lookAt(focus);
+}
+
+void FollowCamera::onDisable() {
+    // Only when the camera itself stops, not when its vehicle is hidden with it (or destroyed).
+    GameObject& self = gameObject();
+    if (!self.activeInHierarchy() || self.destroying()) return;
+    if (self.parent()) self.setParent(nullptr, true);
+    // The view looks through a following camera only while it follows; a stopped one goes on showing the
+    // scene as a plain camera.
+    if (!getComponent<Camera>()) self.addComponent<Camera>();
 }
 
 void ThirdPersonCharacter::onUpdate() {

@@ -4,6 +4,7 @@
 // control; with a `controls` object set (the on-screen driving controls), also only while that is shown, so
 // a level switches walking and driving as whole objects. Needs a Rigidbody on the same object.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/input/InputName.h"
@@ -34,18 +35,38 @@ private:
     FieldInputName brake_;
 };
 
-// Follows a target from behind at a distance and height; disabled, it stays where it is.
+// Follows a target from behind at a distance and height and looks at a point `lookAhead` metres in front
+// of it, `lookHeight` above its origin, so the player sees where the vehicle goes. The camera is never
+// inside a wall or a see-through volume (a checkpoint, the water): when one lies between the target and
+// the place behind it, the camera is pulled in front of it, on the target's side. Disabled (a level that
+// failed), it stays where it is: a camera riding below its target leaves it for the scene's root, keeping
+// its place, and goes on as a plain Camera (one is added when it has none), so that the player sees what
+// ended the level while the vehicle tumbles on.
+// Without a `target`, it follows the first shown object of `targets` (the story's camera: the car while
+// she drives it, else whichever girl walks).
 class FollowCamera final : public Component {
 public:
     Ref<GameObject> target;
+    std::vector<Ref<GameObject>> targets;
     float distance = 8;
     float height = 3;
+    float lookAhead = 4;
+    float lookHeight = 1;
 
     template <class D>
     static void describe(D& d) {
-        d.field("target", &FollowCamera::target).field("distance", &FollowCamera::distance).field("height", &FollowCamera::height);
+        d.field("target", &FollowCamera::target)
+            .field("targets", &FollowCamera::targets)
+            .field("distance", &FollowCamera::distance)
+            .field("height", &FollowCamera::height)
+            .field("lookAhead", &FollowCamera::lookAhead)
+            .field("lookHeight", &FollowCamera::lookHeight);
     }
     void onLateUpdate() override;
+    void onDisable() override;
+
+private:
+    GameObject* followed() const;
 };
 
 // A walking character, moved by the same axes while its `controls` object is shown (or always, when none is
