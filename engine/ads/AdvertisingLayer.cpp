@@ -1,5 +1,7 @@
 #include "engine/ads/AdvertisingLayer.h"
 
+#include <algorithm>
+
 #include "engine/core/Guard.h"
 #include "engine/core/Services.h"
 #include "engine/log/Log.h"
@@ -78,6 +80,12 @@ void AdvertisingLayer::onUpdate() {
         // One failing callback (its requester gone) must not cost the others their reward.
         if (r.earned && r.onEarned) guarded([this] { return describeSelf() + " reward callback"; }, r.onEarned);
     }
+}
+
+double AdvertisingLayer::rewardedSecondsLeft() const {
+    Ticks most = 0;
+    for (const PendingReward& r : pending_) most = std::max(most, r.remaining);
+    return ticksToSeconds(most);
 }
 
 void AdvertisingLayer::loadInterstitial() { layer().loadInterstitial(); }

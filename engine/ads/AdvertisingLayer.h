@@ -78,6 +78,8 @@ public:
     void showInterstitialBehindLoadingScreen(std::function<void()> notify, bool isTimeScaled);
 
     bool isDuplicate() const { return duplicate_; }
+    // The frame-time seconds until the last rewarded advert asked for ends; 0 when none plays.
+    double rewardedSecondsLeft() const;
 
 private:
     struct PendingReward {

@@ -8,6 +8,7 @@
 #include "engine/vehicle/VehicleController.h"
 #include "game/core/CoinBalance.h"
 #include "game/core/GameController.h"
+#include "game/core/ParkingMeter.h"
 #include "game/core/StoreKeys.h"
 
 namespace pw {
@@ -101,6 +102,8 @@ void CarPark::onTriggerEnter(const Contact& other) {
 
 Routine CarPark::completeLater() {
     engine().log().info("Complete");
+    // The HUD's meter, when the scene has one, shows the player the spot's timer running.
+    if (auto* meter = engine().world().findFirst<ParkingMeter>()) meter->begin(kParkingDelay);
     co_await seconds(kParkingDelay);
     GameController::instance->levelCompleted();
 }
