@@ -309,6 +309,26 @@ TEST_F(WindowRun, AHeldKeyDrivesTheCarAndTheBackgroundPausesTheLevel) {
         << "the car's colour is the car's, not the ground's";
 }
 
+// A level that fails stops its follow camera where it was: the view goes on showing the level (the water,
+// the ground, the car), not an empty sky, under the failed panel.
+TEST_F(WindowRun, AfterAFailureTheLevelIsStillSeen) {
+    NEED_XVFB();
+    // Full throttle without steering ends parking level 0 in the pool, as its session shows.
+    Outcome r = window(std::string(kIntoLevel) + "331 key down Up\n700 key up Up\n760 expect active Canvas/LevelFailed\n"
+                       "760 expect event \"Level Failed\"\n760 shot " + path("failed.png") + "\n761 quit\n",
+                       "--start ZP_LevelSelection");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Picture shot;
+    ASSERT_TRUE(shot.read(path("failed.png")));
+    const unsigned char* sky = shot.at(640, 3);  // above the level: the sky, whatever the view
+    auto skyLike = [&](const unsigned char* p) {
+        return std::abs(p[0] - sky[0]) + std::abs(p[1] - sky[1]) + std::abs(p[2] - sky[2]) < 24;
+    };
+    // Left of the failed panel and above the steering: the lower part of the view is the level.
+    EXPECT_LT(shot.share({0, 380, 330, 170}, skyLike), 0.5);
+    EXPECT_GT(shot.distinctColours(), 20);
+}
+
 TEST_F(WindowRun, GoingToTheBackgroundFlushesTheStoreBeforeTheProcessCanBeKilled) {
     NEED_XVFB();
     struct Row {
