@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/NavBake.h"
 #include "engine/Engine.h"
 #include "engine/log/Escape.h"
 #include "engine/scene/Describe.h"
@@ -67,6 +68,7 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
                                    ": a UI object without a place on the canvas (give it \"rect\": [x, y, width, height])");
             });
     }
+    for (BakeProblem& p : checkBakedMeshes(engine)) addProblem(problems, p.error, std::move(p.text));
     int errors = 0, warnings = 0;
     for (auto& p : problems) {
         out << (p.error ? "error: " : "warning: ") << escapeControl(p.text) << "\n";

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/NavBake.h"
 #include "app/ScriptHeader.h"
 #include "app/Schema.h"
 #include "app/SessionRunner.h"
@@ -36,8 +37,11 @@ const char* kHelp = R"(parkway - the Parkway game
       commands one a line, prints the trace, and exits 1 when an expect or a step failed (2 on a script
       error).
   parkway validate [--content DIR]
-      Loads every scene of the build and reports loader problems and what components need;
-      exits 1 when there are errors.
+      Loads every scene of the build and reports loader problems, what components need and baked
+      navigation meshes that no longer match their scenes; exits 1 when there are errors.
+  parkway bake [--content DIR]
+      Builds the navigation mesh of every scene that draws a route and stores it with the content
+      (navmesh/SCENE.nav), so play loads it instead of building it; exits 1 when a scene failed.
   parkway schema
       Prints the JSON Schema (draft 2020-12) of scene and prefab files, made from the components'
       declarations; content/content.schema.json is its output, named by every scene's "$schema".
@@ -71,7 +75,7 @@ fs::path defaultDataDir() {
 
 struct Args {
     bool schema = false;
-    bool headless = false, help = false, version = false, validate = false, freshData = false, tracePhysics = false,
+    bool headless = false, help = false, version = false, validate = false, bake = false, freshData = false, tracePhysics = false,
          fps = false;
     std::vector<std::string> playOptions;  // every option but --content, as given: validate refuses them
     std::optional<std::string> script, start, record, input;
@@ -114,6 +118,7 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
         else if (s == "--version") a.version = true;
         else if (s == "validate" && i == 1) a.validate = true;
         else if (s == "schema" && i == 1) a.schema = true;
+        else if (s == "bake" && i == 1) a.bake = true;
         else if (s == "--headless") a.headless = true;
         else if (s == "--fresh-data") a.freshData = true;
         else if (s == "--trace-physics") a.tracePhysics = true;
@@ -176,8 +181,9 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
             return false;
         }
     }
-    if (a.validate && !a.help && !a.playOptions.empty()) {
-        error = "validate takes only --content; " + a.playOptions.front() + " is an option of a session or the window";
+    if ((a.validate || a.bake) && !a.help && !a.playOptions.empty()) {
+        error = std::string(a.validate ? "validate" : "bake") + " takes only --content; " + a.playOptions.front() +
+                " is an option of a session or the window";
         return false;
     }
     return true;
@@ -208,6 +214,7 @@ int main(int argc, char** argv) {
         int errors = pw::validateContent(args.content, std::cout);
         return errors > 0 ? 1 : 0;
     }
+    if (args.bake) return pw::bakeContent(args.content, std::cout) > 0 ? 1 : 0;
     fs::path dataDir = args.dataDir ? *args.dataDir : defaultDataDir();
     if (args.freshData) {
         std::error_code ec;

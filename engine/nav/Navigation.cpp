@@ -1,17 +1,17 @@
 #include "engine/nav/Navigation.h"
 
 #include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
-#include <Recast.h>
 
-#include <algorithm>
-#include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
-#include "engine/physics/Colliders.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/log/Log.h"
+#include "engine/nav/NavMeshFile.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/SceneRequests.h"
 
 namespace pw {
 
@@ -20,46 +20,7 @@ PW_ENGINE_MODULE(Navigation, 50);
 namespace {
 
 constexpr int kMaxCorridor = 512;
-constexpr unsigned short kWalkableFlag = 1;
-
-// The eight corners of a box in world space, as the triangles of its six faces.
-void addBox(const Transform& tr, Vec3 center, Vec3 size, std::vector<float>& v, std::vector<int>& t) {
-    const int base = static_cast<int>(v.size() / 3);
-    for (int i = 0; i < 8; ++i) {
-        Vec3 local{center.x + (i & 1 ? 0.5f : -0.5f) * size.x, center.y + (i & 2 ? 0.5f : -0.5f) * size.y,
-                   center.z + (i & 4 ? 0.5f : -0.5f) * size.z};
-        Vec3 w = tr.transformPoint(local);
-        v.insert(v.end(), {w.x, w.y, w.z});
-    }
-    // Counter-clockwise from outside (Recast's walkable test wants the top face's normal up).
-    static const int faces[12][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 2, 3}, {0, 3, 1},
-                                     {4, 5, 7}, {4, 7, 6}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-    for (auto& f : faces) t.insert(t.end(), {base + f[0], base + f[1], base + f[2]});
-}
-
-bool underRigidbody(const GameObject& o) {
-    for (const GameObject* p = &o; p; p = p->parent())
-        if (p->getComponent<Rigidbody>()) return true;
-    return false;
-}
-
-void collect(GameObject& o, std::vector<float>& v, std::vector<int>& t) {
-    if (!o.activeInHierarchy() || o.destroying()) return;
-    if (!underRigidbody(o)) {
-        for (Collider* c : o.getComponents<Collider>()) {
-            if (c->isTrigger || !c->enabled()) continue;
-            if (auto* b = dynamic_cast<BoxCollider*>(c)) addBox(o.transform(), b->center, b->size, v, t);
-            else if (auto* s = dynamic_cast<SphereCollider*>(c)) {
-                float d = 2 * s->radius;
-                addBox(o.transform(), s->center, {d, d, d}, v, t);
-            } else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) {
-                float d = 2 * k->radius;
-                addBox(o.transform(), k->center, {d, std::max(d, k->height), d}, v, t);
-            }
-        }
-    }
-    for (auto& ch : o.children()) collect(*ch, v, t);
-}
+constexpr size_t kRememberedMeshes = 4;
 
 }  // namespace
 
@@ -79,6 +40,12 @@ void Navigation::clear() {
     dtFreeNavMesh(mesh_);
     query_ = nullptr;
     mesh_ = nullptr;
+    key_ = 0;
+    source_ = Source::None;
+}
+
+std::filesystem::path Navigation::bakedFile(const std::filesystem::path& content, const std::string& scene) {
+    return content / "navmesh" / (scene + ".nav");
 }
 
 int Navigation::polygonCount() const {
@@ -90,116 +57,74 @@ int Navigation::polygonCount() const {
     return n;
 }
 
-bool Navigation::buildFromScene() {
-    dirty_ = false;
-    std::vector<float> v;
-    std::vector<int> t;
-    for (GameObject* r : objects_.roots()) collect(*r, v, t);
-    return build(v, t);
-}
-
-bool Navigation::build(const std::vector<float>& verts, const std::vector<int>& tris, NavBuildSettings s) {
-    dirty_ = false;
+bool Navigation::use(dtNavMesh* mesh, std::uint64_t key, Source source) {
     clear();
-    const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
-    if (nv == 0 || nt == 0) return false;
-
-    rcContext ctx(false);
-    rcConfig cfg{};
-    rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
-    const float extent = std::max(cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2]);
-    cfg.cs = std::max(s.cellSize, extent / static_cast<float>(s.maxCellsPerSide));
-    cfg.ch = s.cellHeight;
-    cfg.walkableSlopeAngle = s.agentMaxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = cfg.cs * 6;
-    cfg.detailSampleMaxError = cfg.ch * 1;
-    cfg.bmax[1] += s.agentHeight;  // room above the highest top face
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-
-    struct Parts {
-        rcHeightfield* hf = rcAllocHeightfield();
-        rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-        rcContourSet* cset = rcAllocContourSet();
-        rcPolyMesh* pmesh = rcAllocPolyMesh();
-        rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-        ~Parts() {
-            rcFreeHeightField(hf);
-            rcFreeCompactHeightfield(chf);
-            rcFreeContourSet(cset);
-            rcFreePolyMesh(pmesh);
-            rcFreePolyMeshDetail(dmesh);
-        }
-    } p;
-    std::vector<unsigned char> areas(nt, 0);
-    if (!rcCreateHeightfield(&ctx, *p.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return false;
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *p.hf, cfg.walkableClimb)) return false;
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *p.hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *p.hf);
-    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf, *p.chf)) return false;
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *p.chf)) return false;
-    if (!rcBuildDistanceField(&ctx, *p.chf)) return false;
-    if (!rcBuildRegions(&ctx, *p.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
-    if (!rcBuildContours(&ctx, *p.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *p.cset)) return false;
-    if (!rcBuildPolyMesh(&ctx, *p.cset, cfg.maxVertsPerPoly, *p.pmesh)) return false;
-    if (!rcBuildPolyMeshDetail(&ctx, *p.pmesh, *p.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *p.dmesh))
-        return false;
-    if (p.pmesh->npolys == 0) return false;
-    // Detour's filter passes only polygons with a flag it includes: every walkable polygon gets one.
-    for (int i = 0; i < p.pmesh->npolys; ++i) {
-        if (p.pmesh->areas[i] == RC_WALKABLE_AREA) p.pmesh->areas[i] = 0;
-        p.pmesh->flags[i] = kWalkableFlag;
-    }
-
-    dtNavMeshCreateParams params{};
-    params.verts = p.pmesh->verts;
-    params.vertCount = p.pmesh->nverts;
-    params.polys = p.pmesh->polys;
-    params.polyAreas = p.pmesh->areas;
-    params.polyFlags = p.pmesh->flags;
-    params.polyCount = p.pmesh->npolys;
-    params.nvp = p.pmesh->nvp;
-    params.detailMeshes = p.dmesh->meshes;
-    params.detailVerts = p.dmesh->verts;
-    params.detailVertsCount = p.dmesh->nverts;
-    params.detailTris = p.dmesh->tris;
-    params.detailTriCount = p.dmesh->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.agentMaxClimb;
-    rcVcopy(params.bmin, p.pmesh->bmin);
-    rcVcopy(params.bmax, p.pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) return false;
-    mesh_ = dtAllocNavMesh();
-    if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        clear();
-        return false;
-    }
+    if (!mesh) return false;
+    mesh_ = mesh;
     query_ = dtAllocNavMeshQuery();
     if (!query_ || dtStatusFailed(query_->init(mesh_, 2048))) {
         clear();
         return false;
     }
+    key_ = key;
+    source_ = source;
     return true;
 }
 
+bool Navigation::build(const std::vector<float>& verts, const std::vector<int>& tris, NavBuildSettings s) {
+    dirty_ = false;
+    return use(buildNavMesh(NavSolids{verts, tris}, s), 0, Source::Built);
+}
+
+bool Navigation::buildFromScene() {
+    dirty_ = false;
+    NavSolids solids = NavSolids::ofScene(objects_.roots());
+    const std::uint64_t key = solids.key();
+    return use(buildNavMesh(solids), key, Source::Built);
+}
+
+// The baked file of the loaded scene when its key is `key`; a file that cannot be read as one is reported
+// (it is content gone bad), a file of other solids is not (the scene's start-up may differ from the bake's).
+dtNavMesh* Navigation::loadBaked(std::uint64_t key) {
+    const Content* content = findService<Content>();
+    const SceneRequests* scenes = findService<SceneRequests>();
+    if (!useBaked_ || !content || !scenes || content->dir().empty() || scenes->sceneName().empty()) return nullptr;
+    const std::filesystem::path file = bakedFile(content->dir(), scenes->sceneName());
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    NavMeshKeys baked;
+    std::string error;
+    if (!readNavMeshKeys(bytes, baked, error)) {
+        service<Log>().warning(file.string() + ": " + error + "; the mesh is built instead");
+        return nullptr;
+    }
+    if (baked.solids != key) return nullptr;
+    dtNavMesh* mesh = loadNavMesh(bytes, error);
+    if (!mesh) service<Log>().warning(file.string() + ": " + error + "; the mesh is built instead");
+    return mesh;
+}
+
+void Navigation::prepare() {
+    dirty_ = false;
+    NavSolids solids = NavSolids::ofScene(objects_.roots());
+    const std::uint64_t key = solids.key();
+    if (mesh_ && key_ == key) {
+        source_ = Source::Kept;
+        return;
+    }
+    if (use(loadBaked(key), key, Source::Baked)) return;
+    if (auto it = remembered_.find(key); it != remembered_.end()) {
+        std::string error;
+        if (use(loadNavMesh(it->second, error), key, Source::Remembered)) return;
+    }
+    if (!use(buildNavMesh(solids), key, Source::Built)) return;
+    if (remembered_.size() >= kRememberedMeshes) remembered_.erase(remembered_.begin());
+    remembered_[key] = saveNavMesh(*mesh_, {key, 0});
+}
+
 bool Navigation::calculatePath(Vec3 from, Vec3 to, NavMeshPath& path) {
-    if (dirty_) buildFromScene();
+    if (dirty_) prepare();
     path.corners.clear();
     path.status = NavMeshPath::Status::Invalid;
     if (!query_) return false;

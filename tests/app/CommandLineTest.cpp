@@ -78,6 +78,7 @@ TEST_F(CommandLineTest, OptionsThatCannotWorkAreRefusedWithTheReason) {
         {"validate --data-dir /tmp" + content, "--data-dir is an option of a session"},
         {"validate --script x.play" + content, "--script is an option of a session"},
         {"validate --trace-physics" + content, "--trace-physics is an option of a session"},
+        {"bake" + content + " --seed 3", "bake takes only --content; --seed is an option of a session"},
         {"--frobnicate", "unknown argument --frobnicate"},
     };
     for (const Row& row : rows) {

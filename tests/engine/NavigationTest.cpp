@@ -3,6 +3,8 @@
 // which colliders count.
 #include <gtest/gtest.h>
 
+#include <DetourNavMesh.h>
+
 #include "engine/nav/Navigation.h"
 #include "tests/support/TestEngine.h"
 
@@ -99,6 +101,31 @@ TEST(Navigation, ANewSceneGetsItsOwnMesh) {
     t.load("T", world());
     nav(t).calculatePath({-10, 0, 0}, {10, 0, 0}, path);
     EXPECT_EQ(path.corners.size(), 2u) << "the wall left with its scene";
+}
+
+// A floor of 300 x 300 m is built in many tiles: a route over open floor crosses tile edges as one straight
+// run, and a wall across several tiles still bends the route round its end.
+TEST(Navigation, TilesOfAWideFloorJoinAlongTheirEdges) {
+    test::TestEngine t;
+    t.load("S", R"({"objects": [
+      {"name": "Floor", "position": [0,-0.5,0], "components": [{"type": "BoxCollider", "size": [300,1,300]}]},
+      {"name": "Wall", "position": [0,2,-40], "components": [{"type": "BoxCollider", "size": [1,4,200]}]}]})");
+    NavMeshPath path;
+    ASSERT_TRUE(nav(t).calculatePath({-140, 0, -140}, {-20, 0, 140}, path));
+    EXPECT_EQ(path.corners.size(), 2u) << "open floor across tiles";
+    ASSERT_TRUE(nav(t).calculatePath({-100, 0, 0}, {100, 0, 0}, path));
+    ASSERT_GE(path.corners.size(), 4u);
+    EXPECT_EQ(path.status, NavMeshPath::Status::Complete);
+    bool pastTheEnd = false;  // the wall ends at z = 60
+    for (size_t i = 1; i + 1 < path.corners.size(); ++i) pastTheEnd = pastTheEnd || path.corners[i].z > 59.f;
+    for (size_t i = 1; i < path.corners.size(); ++i) EXPECT_GE(path.corners[i].x, path.corners[i - 1].x - 0.01f) << i;
+    EXPECT_TRUE(pastTheEnd);
+    EXPECT_NEAR(path.corners.back().x, 100, 0.3);
+    const dtNavMesh* mesh = nav(t).mesh();
+    int tiles = 0;
+    for (int i = 0; i < mesh->getMaxTiles(); ++i)
+        if (mesh->getTile(i)->header) ++tiles;
+    EXPECT_GT(tiles, 16);
 }
 
 }  // namespace
