@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sea_waves: both %s and %s must run\n", fast.c_str(), plain.c_str());
         return 1;
     }
-    // At least four times faster than the plain loop.
-    std::printf("ratio: sea_waves %.3f (goal <= 0.25)\n", m / ref);
+    // At least eight times faster than the plain loop with its normal recalculation.
+    std::printf("ratio: sea_waves %.3f (goal <= 0.12)\n", m / ref);
     return 0;
 }

@@ -75,6 +75,9 @@ public:
     const std::vector<Vec3>& vertices() const { return vertices_; }
     const std::vector<int>& triangles() const { return triangles_; }
     const std::vector<Vec3>& normals() const { return normals_; }
+    // For a component that knows its surface's normals better than the triangles do (the sea's, from its
+    // wave function): one per vertex, as recalculateNormals leaves them.
+    std::vector<Vec3>& normals() { return normals_; }
     void recalculateNormals();
 
 private:

@@ -41,6 +41,7 @@ NoiseAxis noiseAxis(float v) {
     a.frac = v - fl;
     float f = a.frac;
     a.fade = f * f * f * (f * (f * 6.f - 15.f) + 10.f);
+    a.fadeSlope = 30.f * f * f * (f - 1.f) * (f - 1.f);
     return a;
 }
 

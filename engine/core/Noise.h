@@ -8,7 +8,11 @@
 //
 // The evaluation is split in two halves so that callers that meet the same coordinate many times (the
 // rows and columns of a grid) may work out its axis once: perlinNoise01(x, y) is exactly
-// perlinCombine(noiseAxis(x), noiseAxis(y)), bit for bit.
+// perlinCombine(noiseAxis(x), noiseAxis(y)), bit for bit. perlinCombineSlope gives the same value and its
+// partial derivatives along x and y, from the noise's own formula (the clamp to [0, 1] aside, which the
+// noise never reaches but by rounding): the slope of the surface wherever it is asked, equal for equal
+// points whoever asks.
+#include <algorithm>
 #include <cmath>
 
 namespace pw {
@@ -17,6 +21,7 @@ struct NoiseAxis {
     int cell = 0;      // lattice cell, wrapped to 0..255
     float frac = 0;    // position inside the cell, 0 <= frac < 1
     float fade = 0;    // the fade curve at frac
+    float fadeSlope = 0;  // its derivative, 30 frac^2 (frac - 1)^2
 };
 
 namespace noise_detail {
@@ -31,7 +36,8 @@ inline float lerp(float a, float b, float t) { return a + t * (b - a); }
 
 NoiseAxis noiseAxis(float v);
 
-// Kept in the header: the sea calls it once per vertex per frame.
+// Kept in the header: the sea calls it once per vertex per frame. The clamp is min and max of two
+// floats, one instruction each, not a call to fminf and fmaxf.
 inline float perlinCombine(const NoiseAxis& x, const NoiseAxis& y) {
     using namespace noise_detail;
     const unsigned char* p = kPermutation;
@@ -42,7 +48,30 @@ inline float perlinCombine(const NoiseAxis& x, const NoiseAxis& y) {
     const float bottom = lerp(gradient(aa, fx, fy), gradient(ba, fx - 1.f, fy), x.fade);
     const float top = lerp(gradient(ab, fx, fy - 1.f), gradient(bb, fx - 1.f, fy - 1.f), x.fade);
     const float n = (lerp(bottom, top, y.fade) + 1.f) * 0.5f;
-    return std::fmin(std::fmax(n, 0.f), 1.f);
+    return std::min(std::max(n, 0.f), 1.f);
+}
+
+// The same value as perlinCombine, with d/dx and d/dy of it in `dx` and `dy`.
+inline float perlinCombineSlope(const NoiseAxis& x, const NoiseAxis& y, float& dx, float& dy) {
+    using namespace noise_detail;
+    const unsigned char* p = kPermutation;
+    const int px0 = p[x.cell], px1 = p[x.cell + 1];
+    const int aa = p[px0 + y.cell], ab = p[px0 + y.cell + 1];
+    const int ba = p[px1 + y.cell], bb = p[px1 + y.cell + 1];
+    const float fx = x.frac, fy = y.frac;
+    const float g00 = gradient(aa, fx, fy), g10 = gradient(ba, fx - 1.f, fy);
+    const float g01 = gradient(ab, fx, fy - 1.f), g11 = gradient(bb, fx - 1.f, fy - 1.f);
+    const float bottom = lerp(g00, g10, x.fade), top = lerp(g01, g11, x.fade);
+    // A gradient's own slopes are its signs: d/dx of gradient(h, dx, dy) is gradientX(h), and so on.
+    auto gx = [](int h) { return static_cast<float>(1 - ((h & 1) << 1)); };
+    auto gy = [](int h) { return static_cast<float>(1 - (h & 2)); };
+    const float bottomX = lerp(gx(aa), gx(ba), x.fade) + x.fadeSlope * (g10 - g00);
+    const float topX = lerp(gx(ab), gx(bb), x.fade) + x.fadeSlope * (g11 - g01);
+    const float bottomY = lerp(gy(aa), gy(ba), x.fade), topY = lerp(gy(ab), gy(bb), x.fade);
+    dx = 0.5f * lerp(bottomX, topX, y.fade);
+    dy = 0.5f * (lerp(bottomY, topY, y.fade) + y.fadeSlope * (top - bottom));
+    const float n = (lerp(bottom, top, y.fade) + 1.f) * 0.5f;
+    return std::min(std::max(n, 0.f), 1.f);
 }
 
 inline float perlinNoise01(float x, float y) { return perlinCombine(noiseAxis(x), noiseAxis(y)); }

@@ -52,7 +52,7 @@ void GenerateWaves::onUpdate() {
 }
 
 namespace {
-// The distinct values of `values` in `sorted` and, for each value, its index there.
+// The distinct values of one axis of `points` in `sorted` and, for each point, its index there.
 void indexDistinct(const std::vector<Vec3>& points, float Vec3::*axis, std::vector<float>& sorted,
                    std::vector<std::uint32_t>& index) {
     sorted.clear();
@@ -63,58 +63,103 @@ void indexDistinct(const std::vector<Vec3>& points, float Vec3::*axis, std::vect
     for (size_t i = 0; i < points.size(); ++i)
         index[i] = static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), points[i].*axis) - sorted.begin());
 }
+
+// The object's local-to-world map: origin and the images of the three local axes.
+struct Affine {
+    Vec3 o, cx, cy, cz;
+    explicit Affine(const Transform& tr)
+        : o(tr.transformPoint({0, 0, 0})),
+          cx(tr.transformPoint({1, 0, 0}) - o),
+          cy(tr.transformPoint({0, 1, 0}) - o),
+          cz(tr.transformPoint({0, 0, 1}) - o) {}
+    bool alongTheAxes() const { return cx.z == 0 && cz.x == 0 && cy.x == 0 && cy.z == 0; }
+};
 }  // namespace
 
-void GenerateWaves::prepareRows() {
-    const Transform& tr = transform();
-    worldRest_.resize(originalVertices.size());
-    for (size_t i = 0; i < originalVertices.size(); ++i) worldRest_[i] = tr.transformPoint(originalVertices[i]);
-    indexDistinct(worldRest_, &Vec3::x, xs_, xIndex_);
-    indexDistinct(worldRest_, &Vec3::z, zs_, zIndex_);
-    xAxis_.resize(xs_.size());
-    zAxis_.resize(zs_.size());
-    zWave_.resize(zs_.size());
-    // World back to local is linear: local = M (world - position), M the inverse rotation with each row
-    // divided by the scale. A vertex raised by h along world up lands at its rest point plus h times M's
-    // up column, so the rest points in local space and that column are worked out once.
-    const Vec3 position = tr.position();
-    const Vec3 s = tr.lossyScale();
-    auto toLocal = [&, inverse = tr.rotation().inverse()](Vec3 d) {
-        Vec3 r = inverse * d;
-        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.f; };
-        return Vec3{safeDiv(r.x, s.x), safeDiv(r.y, s.y), safeDiv(r.z, s.z)};
-    };
-    restLocal_.resize(worldRest_.size());
-    for (size_t i = 0; i < worldRest_.size(); ++i) restLocal_[i] = toLocal(worldRest_[i] - position);
-    localUp_ = toLocal({0, 1, 0});
-    preparedFor_ = tr.hierarchyVersion();
+void GenerateWaves::indexRows() {
+    indexDistinct(originalVertices, &Vec3::x, localXs_, xIndex_);
+    indexDistinct(originalVertices, &Vec3::z, localZs_, zIndex_);
+    xAxis_.resize(localXs_.size());
+    zAxis_.resize(localZs_.size());
+    zWave_.resize(localZs_.size());
+    zWaveSlope_.resize(localZs_.size());
+    height_.resize(originalVertices.size());
+    slopeX_.resize(originalVertices.size());
+    slopeZ_.resize(originalVertices.size());
 }
 
-// The height of each vertex is the one GetWaveYPos gives at its world point, with the sine of the running
-// wave and the ripple's axis lookups made once per distinct world x and z: a grid of n x n vertices makes
-// 2n of them instead of n^2.
-void GenerateWaves::moveSea() {
-    const Waves& w = *waveScript;  // no Waves: fails here every frame, logged, and the sea stays flat
-    const Transform& tr = transform();
-    if (tr.hierarchyVersion() != preparedFor_) prepareRows();
-    const float t = w.gameSeconds();
+// A tile along the world axes: world x = o.x + cx.x * local x, world z = o.z + cz.z * local z.
+void GenerateWaves::heightsOnRows(const Waves& w, float t) {
+    const Affine m(transform());
     const float b = w.swayOf(t);
-    for (size_t i = 0; i < xs_.size(); ++i) xAxis_[i] = noiseAxis(xs_[i] + w.noiseWalk);
-    for (size_t i = 0; i < zs_.size(); ++i) {
-        zAxis_[i] = noiseAxis(zs_[i] + b);
-        zWave_[i] = w.runningWave(t, zs_[i]);
+    for (size_t i = 0; i < localXs_.size(); ++i) xAxis_[i] = noiseAxis(m.o.x + m.cx.x * localXs_[i] + w.noiseWalk);
+    for (size_t i = 0; i < localZs_.size(); ++i) {
+        const float z = m.o.z + m.cz.z * localZs_[i];
+        zAxis_[i] = noiseAxis(z + b);
+        zWave_[i] = w.runningWave(t, z);
+        zWaveSlope_[i] = std::cos((t * w.speed + z) / w.waveDistance) / w.waveDistance;
     }
     const float scale = w.scale, strength = w.noiseStrength;
-    const Vec3 up = localUp_;
-    Vec3* out = waterMesh->vertices().data();
-    const size_t n = std::min(restLocal_.size(), waterMesh->vertices().size());
+    const size_t n = height_.size();
     for (size_t i = 0; i < n; ++i) {
         const std::uint32_t zi = zIndex_[i];
-        const float h = zWave_[zi] * scale + perlinCombine(xAxis_[xIndex_[i]], zAxis_[zi]) * strength;
-        const Vec3& r = restLocal_[i];
-        out[i] = {r.x + up.x * h, r.y + up.y * h, r.z + up.z * h};
+        float dx, dz;
+        const float noise = perlinCombineSlope(xAxis_[xIndex_[i]], zAxis_[zi], dx, dz);
+        height_[i] = zWave_[zi] * scale + noise * strength;
+        slopeX_[i] = dx * strength;
+        slopeZ_[i] = zWaveSlope_[zi] * scale + dz * strength;
     }
-    waterMesh->recalculateNormals();
+}
+
+// Any other pose: each vertex's world point makes its own lookups.
+void GenerateWaves::heightsPerVertex(const Waves& w, float t) {
+    const Affine m(transform());
+    const float b = w.swayOf(t);
+    const float scale = w.scale, strength = w.noiseStrength;
+    for (size_t i = 0; i < height_.size(); ++i) {
+        const Vec3& l = originalVertices[i];
+        const Vec3 p = m.o + m.cx * l.x + m.cy * l.y + m.cz * l.z;
+        float dx, dz;
+        const float noise = perlinCombineSlope(noiseAxis(p.x + w.noiseWalk), noiseAxis(p.z + b), dx, dz);
+        height_[i] = w.runningWave(t, p.z) * scale + noise * strength;
+        slopeX_[i] = dx * strength;
+        slopeZ_[i] = std::cos((t * w.speed + p.z) / w.waveDistance) / w.waveDistance * scale + dz * strength;
+    }
+}
+
+// The height of each vertex is the one GetWaveYPos gives at its world point; the vertex moves by it along
+// world up, and its normal is the surface's, (-dh/dx, 1, -dh/dz) in world space, taken into local space by
+// the transpose of the local-to-world map (normals turn with the inverse transpose of what points do).
+// Both last loops read and write whole arrays with no call and no branch, so the compiler vectorises them.
+void GenerateWaves::moveSea() {
+    const Waves& w = *waveScript;  // no Waves: fails here every frame, logged, and the sea stays flat
+    if (height_.size() != originalVertices.size()) indexRows();
+    const float t = w.gameSeconds();
+    const Transform& tr = transform();
+    const Affine m(tr);
+    if (m.alongTheAxes()) heightsOnRows(w, t);
+    else heightsPerVertex(w, t);
+
+    const Vec3 origin = tr.inverseTransformPoint(m.o);
+    const Vec3 up = tr.inverseTransformPoint(m.o + Vec3{0, 1, 0}) - origin;  // world up in local units
+    std::vector<Vec3>& vertices = waterMesh->vertices();
+    std::vector<Vec3>& normals = waterMesh->normals();
+    const size_t n = std::min({originalVertices.size(), vertices.size(), normals.size()});
+    const Vec3* rest = originalVertices.data();
+    Vec3* out = vertices.data();
+    const float* h = height_.data();
+    for (size_t i = 0; i < n; ++i) out[i] = {rest[i].x + up.x * h[i], rest[i].y + up.y * h[i], rest[i].z + up.z * h[i]};
+    Vec3* nrm = normals.data();
+    const float* sx = slopeX_.data();
+    const float* sz = slopeZ_.data();
+    for (size_t i = 0; i < n; ++i) {
+        const float nx = -sx[i], nz = -sz[i];
+        const float lx = m.cx.x * nx + m.cx.y + m.cx.z * nz;
+        const float ly = m.cy.x * nx + m.cy.y + m.cy.z * nz;
+        const float lz = m.cz.x * nx + m.cz.y + m.cz.z * nz;
+        const float inv = 1.f / std::sqrt(lx * lx + ly * ly + lz * lz);
+        nrm[i] = {lx * inv, ly * inv, lz * inv};
+    }
 }
 
 }  // namespace pw

@@ -7,7 +7,8 @@
 // Height at world (x, z), t = game time in seconds (held at time scale 0):
 //   scale * sin((t * speed + z) / waveDistance) + noiseStrength * perlinNoise01(x + noiseWalk, z + sin(t * 0.1))
 // The displacement is along world up, also for a rotated or scaled sea object; each frame starts again from
-// the rest shape.
+// the rest shape. The normals come from the same function's slope (d/dx, d/dz), not from the triangles, so
+// two tiles give equal normals wherever they meet (the rest shape is taken as flat, as sea meshes are).
 //
 // Store keys: none.
 #include <cstdint>
@@ -52,18 +53,20 @@ public:
 
 private:
     void moveSea();
-    void prepareRows();
+    void indexRows();
+    void heightsOnRows(const Waves& w, float t);
+    void heightsPerVertex(const Waves& w, float t);
 
-    // The rest shape in world space and, for every vertex, its distinct world x and z; rebuilt only when the
-    // object moves, so a frame of a still sea allocates nothing.
-    std::uint64_t preparedFor_ = ~std::uint64_t{0};
-    std::vector<Vec3> worldRest_;
+    // The rest shape's distinct local x and z and, per vertex, its index in each: found once. While the
+    // object's world x depends on local x alone and world z on local z alone (a tile lying along the world
+    // axes, however placed or scaled), the rows of a grid share their wave and noise lookups; otherwise each
+    // vertex makes its own. A moving tile costs what a still one does.
+    std::vector<float> localXs_, localZs_;
     std::vector<std::uint32_t> xIndex_, zIndex_;
-    std::vector<float> xs_, zs_;
     std::vector<NoiseAxis> xAxis_, zAxis_;
-    std::vector<float> zWave_;
-    std::vector<Vec3> restLocal_;  // the rest points back in local space
-    Vec3 localUp_;                 // world up, as a local displacement per unit of height
+    std::vector<float> zWave_, zWaveSlope_;
+    // This frame's height of each vertex and the height's slope along world x and z.
+    std::vector<float> height_, slopeX_, slopeZ_;
 };
 
 }  // namespace pw
