@@ -113,9 +113,41 @@ TEST(GenerateWaves, TilesSideBySideAgreeAlongTheirSharedEdgeInEveryFrame) {
             const Vec3& a = left[row * n + (n - 1)];
             const Vec3& b = right[row * n];
             ASSERT_FLOAT_EQ(a.y, b.y) << "row " << row << " frame " << frame;
+            // No seam in the light either: the normals of the shared edge are equal.
+            EXPECT_EQ(t.component<MeshFilter>("Left").normals()[row * n + (n - 1)], t.component<MeshFilter>("Right").normals()[row * n])
+                << "row " << row << " frame " << frame;
             anyMoved = anyMoved || a.y != 0;
         }
         EXPECT_TRUE(anyMoved);
+    }
+}
+
+// The normal of each vertex is the surface's: in local space it is perpendicular to the surface's two
+// tangents, world (1, dh/dx, 0) and (0, dh/dz, 1) taken into local space, the slopes here by central
+// differences of GetWaveYPos; it has unit length and faces up.
+TEST(GenerateWaves, NormalsAreTheSlopeOfTheWaveFunctionInEveryPose) {
+    for (const char* pose : {R"("position": [3,0,-2])", R"("position": [40,-2,13], "rotation": [0,37,0], "scale": [2,1,3])",
+                             R"("position": [-7,1,2], "rotation": [20,0,10])"}) {
+        SCOPED_TRACE(pose);
+        test::TestEngine t;
+        setUpSea(t, controller(R"("scale": 0.6, "noiseStrength": 0.8, "waveDistance": 2)") + "," + tile("Sea", pose));
+        t.frames(7);
+        const Transform& tr = t.object("Sea").transform();
+        const Waves& w = t.component<Waves>("Controller");
+        const auto& mesh = t.component<MeshFilter>("Sea");
+        const auto& rest = t.component<GenerateWaves>("Sea").originalVertices;
+        for (size_t i = 0; i < rest.size(); i += 13) {
+            const Vec3 p = tr.transformPoint(rest[i]);
+            const float e = 1e-2f;
+            const float hx = (w.GetWaveYPos(p.x + e, p.z) - w.GetWaveYPos(p.x - e, p.z)) / (2 * e);
+            const float hz = (w.GetWaveYPos(p.x, p.z + e) - w.GetWaveYPos(p.x, p.z - e)) / (2 * e);
+            auto toLocal = [&](Vec3 d) { return (tr.inverseTransformPoint(p + d) - tr.inverseTransformPoint(p)).normalized(); };
+            const Vec3 n = mesh.normals()[i];
+            ASSERT_NEAR(Vec3::dot(n, toLocal({1, hx, 0})), 0, 2e-3f) << i;
+            ASSERT_NEAR(Vec3::dot(n, toLocal({0, hz, 1})), 0, 2e-3f) << i;
+            ASSERT_NEAR(Vec3::dot(n, n), 1, 1e-5f) << i;
+            ASSERT_GT(Vec3::dot(n, toLocal({0, 1, 0})), 0) << i;
+        }
     }
 }
 
