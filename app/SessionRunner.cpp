@@ -2,6 +2,7 @@
 #include "app/PlayerInput.h"
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <cmath>
@@ -204,6 +205,18 @@ bool SessionRunner::runCommand(const std::string& text, int line) {
     return words.empty() || runLine(words, line);
 }
 
+void SessionRunner::runFrames(long long n, int line) {
+    for (long long i = 0; i < n; ++i) {
+        if (!frameTimer_) {
+            engine_.frame();
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        engine_.frame();
+        frameTimer_(line, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
     const std::string& cmd = w[0];
     auto need = [&](size_t n, const char* usage) {
@@ -216,12 +229,12 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         // A day of play at most: beyond that a script is wrong, and the tick count would overflow.
         if (!need(2, "wait SECONDS") || !parseDouble(w[1], s) || s < 0 || s > 86400)
             return fail(line, "wait takes seconds from 0 to 86400");
-        engine_.runSeconds(s);
+        runFrames((secondsToTicks(s) + engine_.options().frameTicks / 2) / engine_.options().frameTicks, line);
     } else if (cmd == "frames") {
         int n;
         if (!need(2, "frames N") || !parseInt(w[1], n) || n < 0 || n > 86400 * 60)
             return fail(line, "frames takes a count from 0 to 5184000");
-        engine_.runFrames(n);
+        runFrames(n, line);
     } else if (cmd == "click" || cmd == "press" || cmd == "release") {
         if (!need(2, "click|press|release PATH")) return false;
         GameObject* o = world.find(w[1]);

@@ -51,6 +51,11 @@ public:
     // (the trace says why); the pointer holds until the next frame runs.
     Button* tap(float x, float y);
     const SessionResult& result() const { return result_; }
+    // Called after each frame a `wait` or `frames` line runs, with the line and the frame's wall time, for
+    // the benchmark that finds the slowest frame of every session. Unset, no frame is timed. What the
+    // trace shows never depends on it.
+    using FrameTimer = std::function<void(int line, double microseconds)>;
+    void setFrameTimer(FrameTimer timer) { frameTimer_ = std::move(timer); }
     const TraceExpects& traceExpects() const { return traceExpects_; }
 
 private:
@@ -72,6 +77,8 @@ private:
     SessionResult result_;
     TraceExpects traceExpects_;
     Trace::SinkId sink_ = 0;
+    FrameTimer frameTimer_;
+    void runFrames(long long n, int line);
     bool planned_ = false;  // run() planned the trace expects; lines given one by one search the trace itself
     std::map<std::string, size_t> historyPlace_;
     bool forgetTrace_ = false;
