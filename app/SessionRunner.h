@@ -24,7 +24,10 @@ struct SessionResult {
     int failedExpects = 0;  // failed steps included
     int passedExpects = 0;
     bool scriptError = false;  // an unknown command or a malformed line stopped the run
-    int exitCode() const { return scriptError ? 2 : (failedExpects > 0 ? 1 : 0); }
+    bool unsaved = false;      // the store could not save what the session wrote (Store::unsavedChanges)
+    // 0 passed, 1 an expect or a step failed, 2 a script error, 3 passed but the progress was not saved.
+    static constexpr int kUnsavedExit = 3;
+    int exitCode() const { return scriptError ? 2 : failedExpects > 0 ? 1 : unsaved ? kUnsavedExit : 0; }
 };
 
 

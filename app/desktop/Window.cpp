@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/SaveAtExit.h"
 #include "app/SessionRunner.h"
 #include "app/TracePrinter.h"
 #include "app/desktop/Controls.h"
@@ -304,8 +305,8 @@ int runWindow(const WindowOptions& opt) {
             std::cout << "figure: window_fps " << std::fixed << std::setprecision(1) << static_cast<double>(drawn) / seconds << "\n";
         recorder.finish();
         // Closing the window is a clean quit: whatever the last frame wrote is on disk.
-        engine.store().flush();
-        const SessionResult& r = runner.result();
+        SessionResult r = runner.result();
+        saveAtExit(engine, r);
         if (r.passedExpects + r.failedExpects > 0)
             std::cout << r.passedExpects << " passed, " << r.failedExpects << " failed\n";
         exitCode = r.exitCode();

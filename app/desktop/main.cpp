@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/NavBake.h"
+#include "app/SaveAtExit.h"
 #include "app/ScriptHeader.h"
 #include "app/Schema.h"
 #include "app/SessionRunner.h"
@@ -35,7 +36,7 @@ const char* kHelp = R"(parkway - the Parkway game
   parkway --headless --script FILE [options]
       Runs a session script: starts the game at build index 0 (or --start SCENE), runs the script's
       commands one a line, prints the trace, and exits 1 when an expect or a step failed (2 on a script
-      error).
+      error, 3 when everything passed but the progress could not be saved).
   parkway validate [--content DIR]
       Loads every scene of the build and reports loader problems, what components need and baked
       navigation meshes that no longer match their scenes; exits 1 when there are errors.
@@ -327,5 +328,6 @@ int main(int argc, char** argv) {
     runner.forgetTraceLines();
     pw::SessionResult result = runner.run(script, *args.script);
     std::cout.flush();
+    pw::saveAtExit(engine, result);
     return result.exitCode();
 }

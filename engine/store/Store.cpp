@@ -38,15 +38,32 @@ Store::~Store() {
 void Store::open(const std::filesystem::path& file) {
     commit();
     closeFile();
+    tryOpen(file, false);
+}
+
+void Store::tryOpen(const std::filesystem::path& file, bool walSetAside) {
+    std::error_code ec;
+    const bool empty = std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 && !ec;
     try {
         adopt(std::make_unique<StoreFile>(file, static_cast<int>(busyTimeout_.count())), file);
     } catch (const StoreFileError& e) {
-        if (e.kind() == StoreFileError::Kind::Damaged) startOver(file, e.what());
-        else if (e.kind() == StoreFileError::Kind::Busy)
-            reportUnusable(file, std::string(e.what()) + " (another program held it for more than " +
-                                     std::to_string(busyTimeout_.count()) + " ms)");
-        else reportUnusable(file, e.what());
+        switch (e.kind()) {
+            case StoreFileError::Kind::Damaged: startOver(file, e.what(), ".damaged"); break;
+            case StoreFileError::Kind::Foreign: startOver(file, e.what(), ".foreign"); break;
+            case StoreFileError::Kind::ForeignWal:
+                if (walSetAside) reportUnusable(file, e.what());
+                else openWithoutWal(file, e.what());
+                break;
+            case StoreFileError::Kind::Busy:
+                reportUnusable(file, std::string(e.what()) + " (another program held it for more than " +
+                                         std::to_string(busyTimeout_.count()) + " ms)");
+                break;
+            case StoreFileError::Kind::Unusable: playFromFile(file, e.what()); break;
+        }
+        return;
     }
+    if (empty)
+        log_.warning("store: " + file.string() + ": the file was empty (0 bytes): a new, empty store was started in it");
 }
 
 void Store::adopt(std::unique_ptr<StoreFile> opened, const std::filesystem::path& file) {
@@ -61,10 +78,10 @@ void Store::adopt(std::unique_ptr<StoreFile> opened, const std::filesystem::path
 }
 
 namespace {
-// The first "<file>.damaged<N>" with no file of that name, nor its WAL.
-std::filesystem::path asideName(const std::filesystem::path& file) {
+// The first "<file><suffix><N>" with no file of that name, nor its WAL.
+std::filesystem::path asideName(const std::filesystem::path& file, const char* suffix) {
     for (int n = 1;; ++n) {
-        std::filesystem::path candidate = file.string() + ".damaged" + std::to_string(n);
+        std::filesystem::path candidate = file.string() + suffix + std::to_string(n);
         std::error_code ec;
         if (!std::filesystem::exists(candidate, ec) && !ec &&
             !std::filesystem::exists(candidate.string() + "-wal", ec) && !ec)
@@ -76,8 +93,8 @@ std::filesystem::path asideName(const std::filesystem::path& file) {
 
 // The damaged file holds what the player earned, perhaps readable with a tool: it is kept, under a name
 // the next run will not open, and play starts afresh only once it is safely out of the way.
-void Store::startOver(const std::filesystem::path& file, const std::string& reason) {
-    std::filesystem::path aside = asideName(file);
+void Store::startOver(const std::filesystem::path& file, const std::string& reason, const char* suffix) {
+    std::filesystem::path aside = asideName(file, suffix);
     std::error_code ec;
     if (aside.empty()) {
         reportUnusable(file, reason + "; no free name to move it aside");
@@ -104,6 +121,52 @@ void Store::startOver(const std::filesystem::path& file, const std::string& reas
                  " and a new, empty store was started in its place");
 }
 
+// A WAL of another database would overwrite the file's pages with that database's: it goes aside alone,
+// and the file opens with what it held.
+void Store::openWithoutWal(const std::filesystem::path& file, const std::string& reason) {
+    const std::filesystem::path wal = file.string() + "-wal";
+    const std::filesystem::path aside = asideName(file, ".foreign");
+    std::error_code ec;
+    if (aside.empty()) {
+        reportUnusable(file, reason + "; no free name to move it aside");
+        return;
+    }
+    const std::filesystem::path walAside = aside.string() + "-wal";
+    std::filesystem::rename(wal, walAside, ec);
+    if (ec) {
+        reportUnusable(file, reason + "; it cannot be moved aside: " + ec.message());
+        return;
+    }
+    std::filesystem::remove(file.string() + "-shm", ec);
+    log_.warning("store: " + file.string() + ": " + reason + "; it was moved aside as " + walAside.string() +
+                 " and the store opens without it");
+    tryOpen(file, true);
+}
+
+// What the file holds is still the player's progress: shown and played, only not saved.
+void Store::playFromFile(const std::filesystem::path& file, const std::string& reason) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0 && !ec) {
+        for (auto access : {StoreFile::Access::ReadOnly, StoreFile::Access::Immutable}) {
+            try {
+                StoreFile reader(file, 0, access);
+                values_ = reader.readAll();
+                break;
+            } catch (const StoreFileError&) {
+                values_.clear();  // unreadable this way too: play starts empty, as the warning says
+            }
+        }
+    }
+    if (values_.empty()) {
+        reportUnusable(file, reason);
+        return;
+    }
+    unusable_ = true;
+    log_.warning("store: cannot keep preferences in " + file.string() + ": " + reason +
+                 "; this run plays in memory and saves nothing, from the " + std::to_string(values_.size()) +
+                 " values the file holds");
+}
+
 void Store::openInMemory() {
     commit();
     closeFile();
@@ -116,9 +179,12 @@ void Store::closeFile() {
     dirty_.clear();
     clearAll_ = false;
     failing_ = false;
+    unusable_ = false;
+    lost_ = false;
 }
 
 void Store::reportUnusable(const std::filesystem::path& file, const std::string& reason) {
+    unusable_ = true;
     log_.warning("store: cannot keep preferences in " + file.string() + ": " + reason +
                  "; this run plays in memory and saves nothing");
 }
@@ -151,6 +217,7 @@ void Store::set(const std::string& key, StoreValue value) {
         values_.emplace(key, std::move(value));
     }
     if (file_) dirty_.insert(key);
+    else lost_ = lost_ || unusable_;
 }
 
 bool Store::hasKey(const std::string& key) const { return values_.count(key) != 0; }
@@ -158,6 +225,7 @@ bool Store::hasKey(const std::string& key) const { return values_.count(key) != 
 void Store::deleteKey(const std::string& key) {
     if (values_.erase(key) == 0) return;
     if (file_) dirty_.insert(key);
+    else lost_ = lost_ || unusable_;
 }
 
 void Store::deleteAll() {
@@ -167,6 +235,7 @@ void Store::deleteAll() {
     values_.clear();
     dirty_.clear();
     clearAll_ = file_ != nullptr;
+    lost_ = lost_ || unusable_;
 }
 
 void Store::commit() {
@@ -197,6 +266,7 @@ void Store::commit() {
         return;
     }
     ++transactions_;
+    file_->afterCommit();
     dirty_.clear();
     clearAll_ = false;
     if (failing_) {
@@ -208,5 +278,7 @@ void Store::commit() {
 void Store::flush() { commit(); }
 
 bool Store::persistent() const { return file_ != nullptr; }
+
+bool Store::unsavedChanges() const { return lost_ || (file_ && (!dirty_.empty() || clearAll_)); }
 
 }  // namespace pw

@@ -11,11 +11,18 @@
 // - Opening waits up to the busy timeout (a few seconds; tests lower it) for a lock another program holds.
 // - A file that is not a database or fails its integrity check is never written to: it is moved aside as
 //   "<file>.damaged<N>" (the first free N, its WAL beside it), a new store is started in its place, and a
-//   warning names both files.
+//   warning names both files. Another program's SQLite database goes aside the same way, as
+//   "<file>.foreign<N>"; a -wal beside the file that was written for another database (StoreFile tells
+//   how) goes aside alone, as "<file>.foreign<N>-wal", and the file opens without it. A file of 0 bytes
+//   is started afresh in place, with a warning: there was nothing left to keep.
 // - A place the store cannot use (a folder it cannot write or create, a read-only file, a directory where
 //   the file should be, a full disk, a lock held past the timeout) is reported once as a warning with the
 //   file and the reason, saying that this run plays in memory and saves nothing: persistent() is false.
-//   Nothing there is touched.
+//   Nothing there is touched. When the file can still be read (read-only file, folder or mount, a full
+//   disk), play starts from the values it holds, and the warning says how many.
+// - unsavedChanges() tells whether anything written is not in the file: written while the file asked for
+//   could not be used, or still marked because commits fail. The executable ends such a run with its own
+//   exit code.
 // - Nothing is ever reset without a log line. A commit that fails later is reported, rolled back by SQLite
 //   (what was committed before stays intact) and its keys stay marked, so the next commit tries again.
 // - The file is only ever written through SQLite (WAL journal, synchronous=NORMAL): a killed process loses
@@ -68,13 +75,18 @@ public:
     void flush();
 
     bool persistent() const;
+    // Something written since open() is not in the file, and no later commit can put it there unasked.
+    bool unsavedChanges() const;
     std::uint64_t transactions() const { return transactions_; }  // transactions actually written
     const std::filesystem::path& file() const { return path_; }   // empty when in memory only
 
 private:
     void set(const std::string& key, StoreValue value);
+    void tryOpen(const std::filesystem::path& file, bool walSetAside);
     void reportUnusable(const std::filesystem::path& file, const std::string& reason);
-    void startOver(const std::filesystem::path& file, const std::string& reason);
+    void playFromFile(const std::filesystem::path& file, const std::string& reason);
+    void startOver(const std::filesystem::path& file, const std::string& reason, const char* aside);
+    void openWithoutWal(const std::filesystem::path& file, const std::string& reason);
     void adopt(std::unique_ptr<StoreFile> opened, const std::filesystem::path& file);
     void closeFile();
 
@@ -87,6 +99,8 @@ private:
     std::vector<const std::string*> erased_;
     bool clearAll_ = false;                  // every row goes before the marked keys are written
     bool failing_ = false;                   // the last commit failed: report again only after a success
+    bool unusable_ = false;                  // a file was asked for and cannot be used: writes stay in memory
+    bool lost_ = false;                      // something was written while unusable_
     std::uint64_t transactions_ = 0;
     std::chrono::milliseconds busyTimeout_{3000};
 };

@@ -139,6 +139,32 @@ TEST_F(CommandLineTest, StartUpProblemsReachTheTraceAndStandardError) {
     }
 }
 
+// A store that cannot save what the session wrote ends the run with its own code; failures come first,
+// and a run that wrote nothing has nothing to lose.
+TEST_F(CommandLineTest, ARunWhoseProgressCouldNotBeSavedEndsWithItsOwnCode) {
+    std::ofstream(scratch / "plain") << "x";
+    struct Row {
+        const char* script;
+        const char* dataDir;
+        int exitCode;
+        bool unsaved;  // standard error says so
+    };
+    const std::vector<Row> rows = {
+        {"pref set Coin 5\nexpect pref Coin 5\n", "plain/data", 3, true},
+        {"expect scene First\n", "plain/data", 0, false},
+        {"pref set Coin 5\nexpect pref Coin 6\n", "plain/data", 1, true},
+        {"pref set Coin 5\nexpect pref Coin 5\n", "data", 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.script) + " in " + row.dataDir);
+        ProcessResult r = parkway("--headless --script " + script(row.script) + " --content " + twoScenes() +
+                                  " --data-dir '" + (scratch / row.dataDir).string() + "'");
+        EXPECT_EQ(r.exitCode, row.exitCode) << r.out << r.err;
+        if (row.unsaved) EXPECT_THAT(r.err, HasSubstr("parkway: the progress of this run could not be saved"));
+        else EXPECT_THAT(r.err, Not(HasSubstr("could not be saved")));
+    }
+}
+
 TEST_F(CommandLineTest, ProblemsAfterTheStartStayInTheTraceOnly) {
     ProcessResult r = parkway("--headless --script " + script("frames 1\ncall Canvas/Go DebugActions LoadScene 9\n") +
                     " --content " + twoScenes() + " --data-dir '" + (scratch / "data").string() + "' --fresh-data");

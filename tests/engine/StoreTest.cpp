@@ -817,5 +817,258 @@ TEST_F(StoreTest, ASigkillStormLosesNoCommitAndTearsNoTransaction) {
     }
 }
 
+
+// Leaves `db` as a process killed right after its last commit leaves it: the rows in its -wal, not yet in
+// the file. `ours` writes through a Store; otherwise through plain SQLite, as another program would.
+void killedWriter(const std::filesystem::path& db, bool ours, int coin) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (ours) {
+            StoreLog logged;
+            Store store(logged.log);
+            store.open(db);
+            store.setInt("Coin", coin);
+            store.flush();
+            _exit(store.persistent() ? 0 : 1);
+        }
+        sqlite3* raw = nullptr;
+        const std::string sql = "PRAGMA journal_mode=WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) "
+                                "WITHOUT ROWID; INSERT INTO prefs VALUES ('Coin', " + std::to_string(coin) + ")";
+        _exit(sqlite3_open(db.c_str(), &raw) == SQLITE_OK &&
+                      sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(std::filesystem::exists(walOf(db)));
+}
+
+// Files that are not this store's: kept aside where they cannot be opened again by mistake, every reset
+// said, and what the store's own file holds kept.
+TEST_F(StoreTest, AnotherDatabasesFilesAreKeptAsideAndEveryResetIsSaid) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;  // leaves the files at the path
+        int coin;                                                 // what the store then reads; -1 absent
+        std::string aside;                                        // kept, relative to the file; "" none
+        const char* reason;
+    };
+    auto storeWith = [](const std::filesystem::path& db, int coin) {
+        StoreLog quiet;
+        Store s(quiet.log);
+        s.open(db);
+        s.setInt("Coin", coin);
+    };  // closed cleanly: no -wal left
+    auto foreignWal = [&](bool ours) {
+        return [=, this](const std::filesystem::path& db) {
+            storeWith(db, 150);
+            const auto other = dir / (ours ? "other-store.db" : "other-program.db");
+            killedWriter(other, ours, 0);
+            std::filesystem::copy_file(walOf(other), walOf(db));
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a -wal of another store of ours", foreignWal(true), 150, ".foreign1-wal", "written for another database"},
+        {"a -wal of another program", foreignWal(false), 150, ".foreign1-wal", "written for another database"},
+        {"a -wal beside no file",
+         [&](const std::filesystem::path& db) {
+             const auto other = dir / "lone.db";
+             killedWriter(other, true, 7);
+             std::filesystem::copy_file(walOf(other), walOf(db));
+         },
+         -1, ".foreign1-wal", "beside an empty or absent file"},
+        {"another program's database",
+         [](const std::filesystem::path& db) {
+             sqlite3* raw = nullptr;
+             ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE scores (who TEXT, points INT); INSERT INTO scores VALUES ('a', 1)",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(raw);
+         },
+         -1, ".foreign1", "another program's database (it holds \"scores\")"},
+        {"a file of 0 bytes", [](const std::filesystem::path& db) { std::ofstream{db}; }, -1, "",
+         "was empty (0 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file.parent_path());
+        std::filesystem::create_directories(file.parent_path());
+        for (const char* f : {"other-store.db", "other-program.db", "lone.db"})
+            for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(dir / (std::string(f) + end));
+        c.make(file);
+        const std::filesystem::path kept = file.string() + c.aside;
+        const std::string before = c.aside.empty() ? "" : readBytes(c.aside.ends_with("-wal") ? walOf(file) : file);
+        StoreLog logged;
+        {
+            Store store(logged.log);
+            store.open(file);
+            EXPECT_TRUE(store.persistent());
+            EXPECT_EQ(store.getInt("Coin", -1), c.coin);
+            store.setInt("Gems", 2);
+        }
+        const auto warnings = logged.warnings();
+        ASSERT_EQ(warnings.size(), 1u) << "every reset says so, once";
+        EXPECT_NE(warnings[0].find(file.string() + ": "), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.reason), std::string::npos) << warnings[0];
+        if (!c.aside.empty()) {
+            EXPECT_NE(warnings[0].find("moved aside as " + kept.string()), std::string::npos) << warnings[0];
+            EXPECT_EQ(readBytes(kept), before) << "the foreign file was changed on its way aside";
+        }
+        Store reopened(logged.log);
+        reopened.open(file);
+        EXPECT_EQ(reopened.getInt("Gems"), 2) << "the store saves";
+        EXPECT_EQ(reopened.getInt("Coin", -1), c.coin);
+        EXPECT_EQ(logged.warnings().size(), 1u) << "the store's own file opens quietly";
+        if (c.aside != ".foreign1") continue;
+        // What is kept aside of another program is left as it was: our table is not made inside it.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(kept.c_str(), &raw), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT group_concat(name) FROM sqlite_master", -1, &s, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "scores");
+        sqlite3_finalize(s);
+        sqlite3_close(raw);
+    }
+}
+
+// A store written before files were stamped, and one killed with rows in its -wal, are the store's own.
+TEST_F(StoreTest, TheStoresOwnUnstampedFileAndItsOwnWalAreAdoptedQuietly) {
+    std::filesystem::create_directories(file.parent_path());
+    killedWriter(file, false, 40);  // an unstamped file, its row in the -wal
+    {
+        Store store(out.log);
+        store.open(file);
+        EXPECT_EQ(store.getInt("Coin"), 40);
+        store.setInt("Coin", 41);
+        store.flush();
+    }
+    killedWriter(file, true, 42);  // stamped now, and killed with its last commit in the -wal
+    Store store(out.log);
+    store.open(file);
+    EXPECT_EQ(store.getInt("Coin"), 42);
+    EXPECT_TRUE(out.warnings().empty()) << out.warnings()[0];
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".foreign1-wal"));
+}
+
+// A file that can be read but not written holds the player's progress: play starts from it, in memory,
+// and nothing there changes.
+TEST_F(StoreTest, AStoreThatCanBeReadButNotWrittenPlaysFromTheValuesItHolds) {
+    auto seed = [](const std::filesystem::path& db) {
+        StoreLog quiet;
+        Store s(quiet.log);
+        s.open(db);
+        s.setInt("Coin", 150);
+        s.setString("Name", "kept");
+    };
+    auto readOnly = [](const std::filesystem::path& p) {
+        std::filesystem::permissions(p, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                            std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    };
+    auto opened = [](const std::filesystem::path& db) {
+        StoreLog logged;
+        Store store(logged.log);
+        store.open(db);
+        const std::string before = std::to_string(store.persistent()) + " " + std::to_string(store.getInt("Coin")) +
+                                   " " + store.getString("Name") + " " + std::to_string(store.unsavedChanges());
+        store.setInt("Coin", 175);
+        store.flush();
+        const auto warnings = logged.warnings();
+        return before + " " + std::to_string(store.unsavedChanges()) + " " + std::to_string(warnings.size()) + " " +
+               (warnings.empty() ? "" : warnings[0]);
+    };
+    struct Case {
+        const char* name;
+        std::filesystem::path db;
+        std::function<void()> lock;
+        bool unprivileged;
+    };
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+                                 std::filesystem::perm_options::add);
+    std::vector<Case> cases = {
+        {"read-only file", dir / "file/prefs.db", [&] { readOnly(dir / "file/prefs.db"); }, true},
+        {"read-only folder", dir / "folder/prefs.db", [&] { readOnly(dir / "folder"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed(c.db);
+        std::filesystem::permissions(c.db.parent_path(), std::filesystem::perms::all);
+        std::filesystem::permissions(c.db, std::filesystem::perms::all);
+        c.lock();
+        const std::string report = c.unprivileged ? runUnprivileged([&] { return opened(c.db); }) : opened(c.db);
+        EXPECT_EQ(report.substr(0, 20), "0 150 kept 0 1 1 war") << report;
+        EXPECT_NE(report.find(c.db.string()), std::string::npos) << report;
+        EXPECT_NE(report.find("plays in memory and saves nothing, from the 2 values the file holds"), std::string::npos)
+            << report;
+        Store check(out.log);
+        check.open(c.db);
+        EXPECT_EQ(check.getInt("Coin"), 150) << "the file was changed";
+    }
+
+    // A full disk, and a file system mounted read-only.
+    SmallDisk disk(dir / "small");
+    if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << disk.why() << "); skipped";
+    const auto onDisk = dir / "small/prefs.db";
+    seed(onDisk);
+    ASSERT_TRUE(disk.fill());
+    const std::string full = opened(onDisk);
+    EXPECT_EQ(full.substr(0, 20), "0 150 kept 0 1 1 war") << full;
+    ASSERT_EQ(mount(nullptr, (dir / "small").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    const std::string mounted = opened(onDisk);
+    EXPECT_EQ(mounted.substr(0, 20), "0 150 kept 0 1 1 war") << mounted;
+    EXPECT_NE(mounted.find("from the 2 values the file holds"), std::string::npos) << mounted;
+}
+
+// What unsavedChanges() tells the executable, which ends such a run with its own exit code.
+TEST_F(StoreTest, UnsavedChangesAreWritesTheFileDoesNotHold) {
+    std::ofstream(dir / "occupied") << "x";
+    struct Case {
+        const char* name;
+        std::function<void(Store&)> run;
+        bool unsaved;
+    };
+    const std::vector<Case> cases = {
+        {"saved", [&](Store& s) { s.open(file); s.setInt("Coin", 1); s.flush(); }, false},
+        {"written, not yet committed", [&](Store& s) { s.open(file); s.setInt("Coin", 2); }, true},
+        {"in memory by choice", [](Store& s) { s.openInMemory(); s.setInt("Coin", 3); }, false},
+        {"unusable, nothing written", [&](Store& s) { s.open(dir / "occupied/prefs.db"); s.getInt("Coin"); }, false},
+        {"unusable, written", [&](Store& s) { s.open(dir / "occupied/prefs.db"); s.setInt("Coin", 4); s.flush(); }, true},
+        {"asked for memory after an unusable file", [&](Store& s) { s.open(dir / "occupied/prefs.db"); s.setInt("A", 1); s.openInMemory(); s.setInt("B", 1); s.deleteAll(); }, false},
+        {"commits failing until the end",
+         [&](Store& s) {
+             s.open(file);
+             sqlite3* other = nullptr;
+             ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+             s.setInt("Coin", 5);
+             s.flush();
+             EXPECT_TRUE(s.unsavedChanges());
+             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+             s.flush();
+             EXPECT_FALSE(s.unsavedChanges()) << "saved once the lock is gone";
+             ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+             s.setInt("Coin", 6);
+             s.flush();
+             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreLog logged;
+        Store store(logged.log);
+        c.run(store);
+        EXPECT_EQ(store.unsavedChanges(), c.unsaved);
+    }
+}
+
 }  // namespace
 }  // namespace pw
