@@ -119,9 +119,14 @@ void DailyRewards::checkRewards() {
     const DateTicks elapsed = ticksBetween(lastRewardTime_, effectiveNow());
     const long long hours = elapsed / kDateTicksPerHour;  // whole hours, toward zero
     service<Log>().info(" Last claim was " + std::to_string(hours) + " hours ago.");
-    // A clock set back before the last claim pays nothing and breaks no streak.
+    // A clock set back before the last claim pays nothing and breaks no streak; the wait starts again
+    // from the clock as it reads now, so a claim stored far ahead (a clock once set years on) cannot lock
+    // the rewards until that date.
     if (elapsed < 0) {
         availableReward_ = 0;
+        lastRewardTime_ = effectiveNow();
+        store.setString(kLastRewardTime, formatRoundTrip(lastRewardTime_));
+        service<Log>().info(" The clock reads earlier than the last claim: the wait starts again from now.");
         return;
     }
     const long long days = elapsed / kDay;
@@ -155,6 +160,9 @@ const DailyReward& DailyRewards::reward(int day) const { return at(rewards, day 
 
 bool DailyRewards::claim() {
     bool claimed = false;
+    // A listener flushes the coins it pays; the claim's own keys must reach the file with them, or a
+    // process killed in between would pay the same day again.
+    Store::FlushHold whole(service<Store>());
     if (availableReward_ >= 1) {
         const int day = availableReward_;
         // A listener may unsubscribe itself or others: run the ones subscribed now that are still there.

@@ -5,7 +5,8 @@
 // Days count from 1; day n is rewards[n - 1]. A reward can be claimed from 24 hours after the previous
 // claim; a claim within the 24 hours after that continues the sequence (after the last day comes day 1
 // again), and 48 hours or more without a claim start it again at day 1. A device clock earlier than the
-// last claim makes nothing claimable and keeps the sequence where it is.
+// last claim makes nothing claimable and keeps the sequence where it is, and the wait starts again from
+// the clock as it reads.
 //
 // Time: the current time is read from the device clock when the component wakes, when the app comes back
 // from the background and whenever the reward window asks (readClock); in between the window advances it by
@@ -14,7 +15,9 @@
 // Store keys: "LastRewardTime" (text, round-trip date form "O", the claim time in local time), "LastReward"
 // (int, day claimed last; absent 0), "DebugTime" (int, the debug offset in whole hours). A value that cannot
 // be used (an unreadable date, a day outside 0 to the number of rewards, an offset that would carry the
-// date out of range) counts as absent, with one log line naming the key.
+// date out of range) counts as absent, with one log line naming the key. A device clock earlier than the
+// stored claim time rewrites that time to the clock's: the next day comes 24 hours from now. A claim
+// writes its keys and what its listeners pay under one Store::FlushHold, so the file gets all or none.
 //
 // The first component to wake is the instance and survives loads; a later one (its scene loaded again)
 // removes its own object at once.
@@ -108,8 +111,8 @@ private:
     int appToken_ = 0;
     bool duplicate_ = false;
     DateTime now_;
-    long long carry_ = 0;
-    std::uint64_t readInFrame_ = ~std::uint64_t{0};  // the frame during which the clock was read last  // engine ticks times five not yet turned into date ticks (a date tick is 3/5 of one)
+    long long carry_ = 0;  // engine ticks times five not yet turned into date ticks (a date tick is 3/5 of one)
+    std::uint64_t readInFrame_ = ~std::uint64_t{0};  // the frame during which the clock was read last
     DateTicks debugOffset_ = 0;
     DateTime lastRewardTime_;
     int lastReward_ = 0;

@@ -275,7 +275,23 @@ void Store::commit() {
     }
 }
 
-void Store::flush() { commit(); }
+void Store::flush() {
+    if (flushHolds_ > 0) {
+        flushWaiting_ = true;
+        return;
+    }
+    commit();
+}
+
+void Store::releaseFlush() {
+    if (--flushHolds_ > 0 || !flushWaiting_) return;
+    flushWaiting_ = false;
+    try {
+        commit();
+    } catch (...) {
+        // Called from a destructor; commit() reports its own failures and keeps the keys marked.
+    }
+}
 
 bool Store::persistent() const { return file_ != nullptr; }
 

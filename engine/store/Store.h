@@ -73,6 +73,18 @@ public:
     void commit();
     // An explicit request to save now (the game asks for it after a reward claim).
     void flush();
+    // While one is held, a flush waits and is done when the last hold ends: a step that writes several
+    // keys (a reward claim and what its listeners pay) reaches the file whole, whoever flushes in between.
+    class FlushHold {
+    public:
+        explicit FlushHold(Store& store) : store_(store) { ++store_.flushHolds_; }
+        ~FlushHold() { store_.releaseFlush(); }
+        FlushHold(const FlushHold&) = delete;
+        FlushHold& operator=(const FlushHold&) = delete;
+
+    private:
+        Store& store_;
+    };
 
     bool persistent() const;
     // Something written since open() is not in the file, and no later commit can put it there unasked.
@@ -82,6 +94,7 @@ public:
 
 private:
     void set(const std::string& key, StoreValue value);
+    void releaseFlush();
     void tryOpen(const std::filesystem::path& file, bool walSetAside);
     void reportUnusable(const std::filesystem::path& file, const std::string& reason);
     void playFromFile(const std::filesystem::path& file, const std::string& reason);
@@ -101,6 +114,8 @@ private:
     bool failing_ = false;                   // the last commit failed: report again only after a success
     bool unusable_ = false;                  // a file was asked for and cannot be used: writes stay in memory
     bool lost_ = false;                      // something was written while unusable_
+    int flushHolds_ = 0;
+    bool flushWaiting_ = false;              // a flush was asked for under a hold
     std::uint64_t transactions_ = 0;
     std::chrono::milliseconds busyTimeout_{3000};
 };

@@ -82,11 +82,21 @@ void DailyRewardWindow::onEnable() {
     // Time passed while the menu was not shown (a level played) counts.
     r.readClock();
     if (!claimToken_) claimToken_ = r.subscribeClaim([self = Ref<DailyRewardWindow>(this)](int day) { self->showClaimed(day); });
+    // Back from the background the cells must show what the package now offers, or a window left on
+    // "Day 2" would pay day 1 after the streak broke while away.
+    if (!appToken_)
+        appToken_ = engine().app().lifecycle().subscribe([self = Ref<DailyRewardWindow>(this)](bool inBackground) {
+            if (inBackground) return;
+            rewards().readClock();
+            self->Refresh();
+        });
 }
 
 void DailyRewardWindow::onDisable() {
     if (claimToken_ && DailyRewards::instance) DailyRewards::instance->unsubscribeClaim(claimToken_);
     claimToken_ = 0;
+    if (appToken_) engine().app().lifecycle().unsubscribe(appToken_);
+    appToken_ = 0;
 }
 
 void DailyRewardWindow::onUpdate() {

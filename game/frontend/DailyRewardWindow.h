@@ -5,7 +5,8 @@
 // the menu, so its first refresh runs when the scene wakes, before the main menu reads the flag.
 //
 // While the controller is active it moves the daily-reward package's current time on by the unscaled frame
-// time; whenever it becomes active it reads the device clock again first, so time spent elsewhere counts.
+// time; whenever it becomes active it reads the device clock again first, so time spent elsewhere counts,
+// and when the app returns from the background it reads the clock and refreshes the window.
 // Its own claim listener shows the popup and pays the day's coins.
 //
 // Store keys: writes "RewardPanel" (int: 1 while a reward can be claimed, else 0) at every refresh; reads
@@ -99,6 +100,7 @@ private:
 
     bool readyToClaim_ = false;
     int claimToken_ = 0;
+    int appToken_ = 0;
     std::vector<RewardCellState> states_;
 };
 

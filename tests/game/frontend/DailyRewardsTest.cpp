@@ -14,6 +14,7 @@
 #include "game/frontend/CashUpdate.h"
 #include "game/frontend/ChangeSteeringPng.h"
 #include "game/frontend/DailyRewardWindow.h"
+#include "tests/engine/ScratchDir.h"
 #include "tests/support/TestEngine.h"
 
 namespace pw {
@@ -194,6 +195,84 @@ TEST(DailyRewardsRule, HoursAfterAClaimDecideWhichDayComesNext) {
             EXPECT_EQ(e->store().getInt("LastReward", 0), r.available);
         }
     }
+}
+
+// The claim's listener flushes the coins; a process killed right after finds the day claimed with them,
+// so it cannot be paid twice.
+TEST(DailyRewardsClaim, TheFileHoldsTheClaimWithItsCoinsRightAfterTheFlush) {
+    test::ScratchDir dir;
+    EngineOptions opts;
+    opts.dataDir = dir.path();
+    test::TestEngine t(opts);
+    t->clock().pin(std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000)));
+    t.load("Menu", menuScene());
+    t.frames(1);
+    ASSERT_TRUE(t->store().persistent());
+    ASSERT_TRUE(t.component<Button>("Canvas/RewardPanel/Claim").click());
+    // No frame has ended since the click: what another reader finds is what the flush wrote.
+    Log quiet(t->trace());
+    Store disk(quiet);
+    disk.open(dir.path() / "store.sqlite");
+    EXPECT_EQ(disk.getInt("MY_REWARD_KEY"), 100);
+    EXPECT_EQ(disk.getInt("Coin"), 100);
+    EXPECT_EQ(disk.getInt("LastReward"), 1) << "the coins are on disk without the claim that paid them";
+    EXPECT_EQ(disk.getString("LastRewardTime"), t->store().getString("LastRewardTime"));
+}
+
+// Moving the clock back never pays, and the wait starts again from the clock as it reads: a claim stored
+// years ahead locks nothing for years.
+TEST(DailyRewardsRule, AClockEarlierThanTheLastClaimStartsTheWaitAgainFromNow) {
+    struct Row {
+        const char* stored;  // the last claim time; the device clock reads 2024-10-04T00:00
+        const char* name;
+    };
+    const std::vector<Row> rows = {
+        {"2030-06-01T12:00:00.0000000+00:00", "years ahead"},
+        {"2024-10-05T00:00:00.0000000+00:00", "a day ahead"},
+        {"2024-10-04T00:30:00.0000000+00:00", "half an hour ahead"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        test::TestEngine e;
+        e->clock().pin(std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000)));
+        e->store().setInt("LastReward", 3);
+        e->store().setString("LastRewardTime", r.stored);
+        e.add("Elsewhere", R"({"objects": [{"name": "Road"}]})");
+        e.load("Menu", menuScene());
+        e.frames(1);
+        DailyRewards& p = DailyRewards::instance.require();
+        EXPECT_EQ(p.availableReward(), 0) << "moving the clock back pays nothing";
+        EXPECT_EQ(e.component<Text>("Canvas/RewardPanel/Countdown").text, "Come back in 23:59:59 for your next reward");
+        EXPECT_EQ(e->store().getString("LastRewardTime"), "2024-10-04T00:00:00.0000000+00:00");
+        e.component<DailyRewardWindow>("RewardWindow").Claim();
+        EXPECT_EQ(e->store().getInt("Coin", 0), 0);
+        // A day later by the clock as it read, the streak goes on.
+        e->loadScene("Elsewhere");
+        e.frames(1);
+        e->clock().advance(std::chrono::hours(24));
+        e->loadScene("Menu");
+        e.frames(1);
+        EXPECT_EQ(DailyRewards::instance.require().availableReward(), 4);
+    }
+}
+
+// Back from the background, the window shows what can be claimed now, as it does when it wakes.
+TEST_F(DailyRewardsTest, TheWindowBackFromTheBackgroundShowsTheDayThatClaimWouldPay) {
+    t->store().setInt("LastReward", 1);
+    t->store().setString("LastRewardTime", "2024-10-03T00:00:00.0000000+00:00");
+    openMenu();
+    ASSERT_EQ(window().cellState(1), RewardCellState::Available) << "day 2, 24 h after day 1";
+    t->app().lifecycle().enterBackground();
+    t->clock().advance(std::chrono::hours(48));
+    t.frames(1);
+    t->app().lifecycle().enterForeground();
+    EXPECT_EQ(window().cellState(0), RewardCellState::Available) << "the streak broke while away";
+    EXPECT_EQ(window().cellState(1), RewardCellState::Unclaimed);
+    EXPECT_TRUE(t.object("Canvas/RewardPanel/Claim").activeSelf());
+    claim();
+    EXPECT_EQ(pref("LastReward"), 1);
+    EXPECT_EQ(pref("Coin"), 100);
+    EXPECT_EQ(text("Canvas/RewardPanel/Popup/Text"), "You got 100 Coins!");
 }
 
 TEST_F(DailyRewardsTest, ALevelPlayedBetweenMenusCountsTowardsTheCountdown) {
