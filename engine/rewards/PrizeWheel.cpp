@@ -57,21 +57,27 @@ bool PrizeWheel::labelSays(const std::string& label, int amount) {
     return digits.size() <= 10 && (negative ? -std::stoll(digits) : std::stoll(digits)) == amount;
 }
 
-int PrizeWheel::pick() {
+int PrizeWheel::choose(const std::vector<PrizePiece>& pieces, double r) {
     double total = 0;
     for (auto& p : pieces)
         if (p.chance > 0) total += p.chance;
-    if (!(total > 0)) throw EngineError(describeSelf() + ": the pieces' chances add up to nothing");
-    const double r = static_cast<double>(service<Random>().value()) * total;
+    if (!(total > 0)) return -1;
+    const double at = r * total;
     double sum = 0;
     int last = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!(pieces[i].chance > 0)) continue;
         sum += pieces[i].chance;
         last = static_cast<int>(i);
-        if (r < sum) return last;
+        if (at < sum) return last;
     }
     return last;  // r at the very top of the range
+}
+
+int PrizeWheel::pick() {
+    const int i = choose(pieces, static_cast<double>(service<Random>().value()));
+    if (i < 0) throw EngineError(describeSelf() + ": the pieces' chances add up to nothing");
+    return i;
 }
 
 bool PrizeWheel::spin() {

@@ -61,6 +61,11 @@ public:
     bool spinning() const { return spinning_; }
     void Spin() { spin(); }
 
+    // The piece a spin stops on for a draw `r` in [0, 1) of the engine's generator, the chances as
+    // weights; -1 when they weigh nothing. spin() picks with it, and so may whoever owes a spin that no
+    // wheel can show.
+    static int choose(const std::vector<PrizePiece>& pieces, double r);
+
 private:
     int pick();
     void turnTo(float progress);

@@ -58,14 +58,42 @@ void DemoWHEELS::onSpinClicked() {
         startSpin(true);
         return;
     }
-    // The button stays pressable while the advert plays; the spin it buys locks it.
+    // The button stays pressable while the advert plays; the spin it buys locks it. The spin is owed
+    // even if the panel is gone when the advert ends (the menu left): the wheel's pieces and what the
+    // panel had not paid yet go with the request.
     if (AdvertisingLayer* ads = loadedAdvertisingLayer())
-        ads->showRewarded([self = Ref<DemoWHEELS>(this)] { self->SipnReward(); });
+        ads->showRewarded([self = Ref<DemoWHEELS>(this), pieces = prizeWheel->pieces, unpaid = unpaid()] {
+            if (self) self->SipnReward();
+            else payWithoutPanel(pieces, unpaid);
+        });
 }
 
 void DemoWHEELS::SipnReward() {
     uiSpinButton->interactable = false;
+    // A hidden wheel does not turn: its spin would never end and never pay (claim pressed while the
+    // advert played hides the panel). The piece is picked as the wheel would and paid at once.
+    if (!prizeWheel->isActiveAndEnabled()) {
+        const int i = PrizeWheel::choose(prizeWheel->pieces, static_cast<double>(engine().random().value()));
+        if (i < 0) throw EngineError(prizeWheel->describeSelf() + ": the pieces' chances add up to nothing");
+        PrizePiece won = prizeWheel->pieces[static_cast<size_t>(i)];
+        prizeWon(won, true);
+        return;
+    }
     startSpin(true);
+}
+
+int DemoWHEELS::unpaid() const {
+    const long long owed = static_cast<long long>(ammount) - paid_;
+    return owed > INT_MAX ? INT_MAX : owed < INT_MIN ? INT_MIN : static_cast<int>(owed);
+}
+
+void DemoWHEELS::payWithoutPanel(const std::vector<PrizePiece>& pieces, int unpaid) {
+    const int i = PrizeWheel::choose(pieces, static_cast<double>(engine().random().value()));
+    if (i < 0) return;  // a wheel of no chances could not have spun either
+    const PrizePiece& won = pieces[static_cast<size_t>(i)];
+    engine().log().info(prizeLine(won));
+    engine().log().info("the reward wheel is gone: the spin the advert bought is paid without it");
+    creditCoin(saturatingAdd(won.amount, unpaid));
 }
 
 void DemoWHEELS::rewardDone() {
@@ -78,6 +106,8 @@ void DemoWHEELS::rewardDone() {
 
 void DemoWHEELS::startSpin(bool crediting) {
     PrizeWheel& wheel = *prizeWheel;
+    // Claim hides the panel, and a hidden wheel stops turning: it comes back with the prize.
+    claimButton->setActive(false);
     wheel.setOnSpinEnd([self = Ref<DemoWHEELS>(this), crediting](const PrizePiece& p) { self->prizeWon(p, crediting); });
     wheel.spin();
 }
@@ -92,14 +122,15 @@ void DemoWHEELS::prizeWon(const PrizePiece& piece, bool crediting) {
     claimButton->setActive(true);
     if (crediting) {
         // What the panel shows as won and has not paid yet, this prize and any earlier unpaid one.
-        const long long unpaid = static_cast<long long>(ammount) - paid_;
-        creditCoin(unpaid > INT_MAX ? INT_MAX : unpaid < INT_MIN ? INT_MIN : static_cast<int>(unpaid));
+        creditCoin(unpaid());
         paid_ = ammount;
     }
     rewardText->text = std::to_string(ammount);
 }
 
 void DemoWHEELS::claimBtn() {
+    // Bound elsewhere than the hidden claim button, it still must not hide a wheel that owes a prize.
+    if (prizeWheel && prizeWheel->spinning()) return;
     coinsParticles->setActive(true);
     invoke("spinnerOff", 0.5);
 }

@@ -4,10 +4,15 @@
 // advert-bought one) pays into "Coin" what the panel has shown as won and not paid yet, so the balance grows
 // by exactly what the panel shows. A spin started by rewardDone adds its prize to the total but pays it only
 // with the next crediting spin. The spin button cannot be pressed from the start of any spin until its prize
-// is shown, so no advert is asked for while the wheel turns. Claiming pays nothing more.
+// is shown, so no advert is asked for while the wheel turns, and the claim button is hidden from the start
+// of any spin until its prize is shown, so claiming cannot hide a wheel that owes a prize. Claiming pays
+// nothing more. A spin an advert bought is paid even when the wheel cannot show it: hidden when the
+// advert ends, its piece is picked and paid at once; gone with its scene, the request's copy of the
+// pieces picks it, and the coins are paid with a log line.
 //
 // Store keys: reads and writes "Coin" (plus the unpaid part of the running total at each crediting spin).
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/rewards/PrizeWheel.h"
@@ -56,6 +61,9 @@ public:
 private:
     void startSpin(bool crediting);
     void prizeWon(const PrizePiece& piece, bool crediting);
+    int unpaid() const;  // shown as won on this panel and not yet paid
+    // An advert-bought spin whose panel was destroyed before the advert ended: picked and paid at once.
+    static void payWithoutPanel(const std::vector<PrizePiece>& pieces, int unpaid);
 
     int paid_ = 0;  // what this panel has paid into "Coin"
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/game/ads/AdvertTestScene.h"
 
 namespace pw {
@@ -138,6 +140,55 @@ TEST(DemoWHEELS, ClaimHidesThePanelHalfASecondOfGameTimeLaterAndPaysNothing) {
     p.t.seconds(0.1);
     EXPECT_FALSE(p.t.object("Spinner").activeSelf());
     EXPECT_EQ(p.coins(), 1100);
+}
+
+// A spin the advert bought is paid whatever the player does meanwhile: claim cannot be pressed while the
+// wheel turns, a claim pressed while the advert played hides the wheel but not its prize, and a menu left
+// before the advert ended still pays the spin.
+TEST(DemoWHEELS, TheSpinAnAdvertBoughtIsPaidWhateverHappensBeforeItEnds) {
+    struct Row {
+        const char* name;
+        std::function<void(Panel&)> meanwhile;  // from the Spin Again click to the end of the spin
+    };
+    const std::vector<Row> rows = {
+        {"claim during the bought spin",
+         [](Panel& p) {
+             p.t.seconds(1.05);  // the advert ends, the spin starts
+             ASSERT_TRUE(p.prizes().spinning());
+             EXPECT_FALSE(p.t.object("Spinner/Claim").activeSelf()) << "claim pressable while the wheel turns";
+             EXPECT_FALSE(p.t.component<Button>("Spinner/Claim").click());
+             p.wheel().claimBtn();  // as a binding elsewhere would
+             p.t.seconds(3.1);
+             EXPECT_TRUE(p.t.object("Spinner").activeSelf()) << "the wheel was hidden before it paid";
+         }},
+        {"claim while the advert plays",
+         [](Panel& p) {
+             ASSERT_TRUE(p.t.object("Spinner/Claim").activeSelf());
+             p.wheel().claimBtn();  // what the claim button is bound to
+             p.t.seconds(0.6);
+             EXPECT_FALSE(p.t.object("Spinner").activeSelf());
+             p.t.seconds(0.5);  // the advert ends with the wheel hidden
+         }},
+        {"the menu left before the advert ends",
+         [](Panel& p) {
+             p.t.add("Road", R"({"objects": [{"name": "Road"}]})");
+             p.t->loadScene("Road");
+             p.t.seconds(1.5);
+             EXPECT_TRUE(p.t.logged("the reward wheel is gone: the spin the advert bought is paid without it"));
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Panel p;
+        p.spin().click();
+        p.t.seconds(3.1);
+        ASSERT_EQ(p.coins(), 1100);
+        p.rig(1);
+        ASSERT_TRUE(p.spin().click());
+        r.meanwhile(p);
+        EXPECT_EQ(p.coins(), 1150) << "the bought spin paid";
+        EXPECT_EQ(p.t.count("log", "<b>Name:</b> Fifty"), 1);
+    }
 }
 
 TEST(DemoWHEELS, TheCreditSaturatesAtTheTopOfTheBalance) {
