@@ -240,7 +240,8 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         GameObject* o = world.find(w[1]);
         if (!o) return failStep(line, cmd + " " + w[1], "no object at " + w[1]);
         auto* b = o->getComponent<Button>();
-        if (!b) return fail(line, w[1] + " has no Button");
+        // Like a path with no object: the content, not the script, lacks what a player would press.
+        if (!b) return failStep(line, cmd + " " + w[1], w[1] + " has no Button");
         // A click is a press and a release in one; a release always reaches a held button.
         const bool usable = cmd == "release" ? b->held() : b->clickable();
         std::string what = cmd == "click" ? "" : cmd + " ";

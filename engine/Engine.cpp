@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/log/OutsideText.h"
 
 #include <algorithm>
 #include <limits>
@@ -85,7 +86,7 @@ void Engine::completeLoad(const std::string& name) {
     const nlohmann::json* scene = content_.scene(name, problems_);
     if (!scene) {
         reportProblems(before);
-        log_.error("scene \"" + name + "\" cannot be loaded; the current scene stays");
+        log_.error("scene \"" + cutOutside(name) + "\" cannot be loaded; the current scene stays");
         return;
     }
     world_.unloadScene();

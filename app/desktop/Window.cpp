@@ -212,6 +212,10 @@ int runWindow(const WindowOptions& opt) {
         }
         engine.frame();
         starting = false;
+        // Nothing to show (an unreadable content folder, a start scene that fails): the trace above says
+        // why, and the window closes as a headless start would.
+        const bool started = !engine.sceneName().empty();
+        if (!started) std::cerr << "parkway: the start scene cannot be loaded\n";
         SessionRunner runner(engine, std::cout);
         Recorder recorder(opt.record, opt.start.value_or(""));
         Controls controls(engine, runner, recorder);
@@ -230,7 +234,7 @@ int runWindow(const WindowOptions& opt) {
         auto last = std::chrono::steady_clock::now();
         auto began = last;
         long long frame = 0, drawn = 0;
-        bool running = true;
+        bool running = started;
         while (running) {
             int w = 0, h = 0, ww = 0, wh = 0;
             SDL_GL_GetDrawableSize(window, &w, &h);
@@ -309,7 +313,7 @@ int runWindow(const WindowOptions& opt) {
         saveAtExit(engine, r);
         if (r.passedExpects + r.failedExpects > 0)
             std::cout << r.passedExpects << " passed, " << r.failedExpects << " failed\n";
-        exitCode = r.exitCode();
+        exitCode = started ? r.exitCode() : 2;
     }
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(window);

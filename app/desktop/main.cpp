@@ -68,6 +68,14 @@ Window options:
 Session scripts: docs/session-scripts.md. Scene files: docs/scene-format.md.
 )";
 
+const char* kTryHelp = "try 'parkway --help'";
+
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
 fs::path defaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "parkway";
     if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/parkway";
@@ -107,12 +115,26 @@ bool readableScript(const fs::path& path, std::string& error) {
 bool parse(int argc, char** argv, Args& a, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string s = argv[i];
+        // "--content=DIR" is "--content DIR".
+        std::optional<std::string> attached;
+        if (auto eq = s.find('='); s.rfind("--", 0) == 0 && eq != std::string::npos) {
+            attached = s.substr(eq + 1);
+            s.resize(eq);
+        }
+        bool tookValue = false;
         auto value = [&](const char* what) -> std::optional<std::string> {
-            if (i + 1 >= argc) {
+            tookValue = true;
+            if (!attached && i + 1 >= argc) {
                 error = s + " needs " + what;
                 return std::nullopt;
             }
-            return std::string(argv[++i]);
+            std::string v = attached ? *attached : std::string(argv[++i]);
+            // An empty folder or file would quietly mean the current folder, or nothing.
+            if (v.empty()) {
+                error = s + " needs " + what + ", not an empty text";
+                return std::nullopt;
+            }
+            return v;
         };
         if (s.rfind("--", 0) == 0 && s != "--content" && s != "--help") a.playOptions.push_back(s);
         if (s == "--help" || s == "-h") a.help = true;
@@ -181,6 +203,10 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
             error = "unknown argument " + s;
             return false;
         }
+        if (attached && !tookValue) {
+            error = s + " takes no value";
+            return false;
+        }
     }
     if ((a.validate || a.bake) && !a.help && !a.playOptions.empty()) {
         error = std::string(a.validate ? "validate" : "bake") + " takes only --content; " + a.playOptions.front() +
@@ -196,7 +222,7 @@ int main(int argc, char** argv) {
     Args args;
     std::string error;
     if (!parse(argc, argv, args, error)) {
-        std::cerr << "parkway: " << pw::escapeControl(error) << "\n\n" << kHelp;
+        std::cerr << "parkway: " << pw::escapeControl(error) << "; " << kTryHelp << "\n";
         return 2;
     }
     if (args.help) {
@@ -228,7 +254,14 @@ int main(int argc, char** argv) {
     }
     if (!args.script) {
         if (args.headless) {
-            std::cerr << "parkway: --headless needs --script FILE\n\n" << kHelp;
+            std::cerr << "parkway: --headless needs --script FILE; " << kTryHelp << "\n";
+            return 2;
+        }
+        // Without one SDL falls back to a window nobody can see, which would run for ever.
+        if (!hasDisplay()) {
+            std::cerr << "parkway: no display for the window (DISPLAY and WAYLAND_DISPLAY are unset); a session "
+                         "plays without one: --headless --script FILE; "
+                      << kTryHelp << "\n";
             return 2;
         }
         pw::WindowOptions w;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/log/Escape.h"
+#include "engine/log/OutsideText.h"
 
 extern char** environ;
 
@@ -44,7 +45,7 @@ bool allowed(const std::string& url) {
 
 bool LinkOpener::open(const std::string& url) {
     if (!allowed(url)) {
-        log_.warning("refused to open link: " + url);
+        log_.warning("refused to open link: " + cutOutside(url));
         return false;
     }
     if (headless_) {
@@ -57,7 +58,7 @@ bool LinkOpener::open(const std::string& url) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        log_.error("cannot open link " + url + ": cannot start xdg-open: " + std::strerror(rc));
+        log_.error("cannot open link " + cutOutside(url) + ": cannot start xdg-open: " + std::strerror(rc));
         return false;
     }
     // xdg-open may stay as long as the browser it starts; a detached waiter reaps it whenever it ends,

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/log/OutsideText.h"
 #include "engine/scene/JsonFile.h"
 
 namespace pw {
@@ -118,7 +119,7 @@ bool plainName(const std::string& name, std::vector<LoadProblem>& problems) {
     bool ok = !name.empty() && name.size() < 128;
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ')) ok = false;
-    if (!ok) problems.push_back({true, "\"" + name + "\" is not a scene or prefab name"});
+    if (!ok) problems.push_back({true, "\"" + cutOutside(name) + "\" is not a scene or prefab name"});
     return ok;
 }
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/web/WebRequests.h"
+#include "engine/log/OutsideText.h"
 
 #include <curl/curl.h>
 #include <stb/stb_image.h>
@@ -27,9 +28,7 @@ struct WebRequests::Job {
 
 namespace {
 
-constexpr std::size_t kLoggedText = 200;
 
-std::string cut(const std::string& s) { return s.size() > kLoggedText ? s.substr(0, kLoggedText) + "..." : s; }
 
 struct Capture {
     std::string* body;
@@ -260,7 +259,7 @@ void WebRequests::finish(Job& job) {
         else r.picture_ = adopt(std::move(picture));
     } else {
         r.error_ = error;
-        log_.warning("web request failed: " + cut(r.url_) + ": " + error);
+        log_.warning("web request failed: " + cutOutside(r.url_) + ": " + error);
     }
     r.done_ = true;
 }

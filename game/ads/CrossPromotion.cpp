@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/Engine.h"
+#include "engine/log/OutsideText.h"
 #include "engine/scene/Describe.h"
 #include "engine/ui/Button.h"
 #include "engine/web/WebRequests.h"
@@ -15,15 +16,11 @@ PW_COMPONENT(LoadCp);
 
 namespace {
 
-constexpr std::size_t kLoggedText = 200;
-
 WebRequests& web() {
     auto* w = engine().module<WebRequests>();
     if (!w) throw EngineError("the engine has no web requests");
     return *w;
 }
-
-std::string cutForLog(const std::string& s) { return s.size() > kLoggedText ? s.substr(0, kLoggedText) : s; }
 
 std::string trimmed(const std::string& s) {
     const char* space = " \t\r\n\f\v";
@@ -39,7 +36,7 @@ float parseDecimal(const std::string& text, const char* what) {
     errno = 0;
     const float v = std::strtof(t.c_str(), &end);
     if (t.empty() || end != t.c_str() + t.size() || errno == ERANGE)
-        throw EngineError(std::string(what) + " is not a decimal number: \"" + cutForLog(text) + "\"");
+        throw EngineError(std::string(what) + " is not a decimal number: \"" + cutOutside(text) + "\"");
     return v;
 }
 
@@ -95,7 +92,7 @@ Routine cpManager::linkSequence() {
         WebHandle r = web().getText(_links[i].TextUrl);
         co_await finished(r);
         if (!r->succeeded()) continue;
-        engine().log().info(cutForLog(r->text()));
+        engine().log().info(cutOutside(r->text()));
         record(static_cast<int>(i)).Link = trimmed(r->text());
     }
 }
@@ -104,7 +101,7 @@ Routine cpManager::adsStatusFetch() {
     WebHandle r = web().getText(AdsStatusLink);
     co_await finished(r);
     if (!r->succeeded()) co_return;
-    engine().log().info(cutForLog(r->text()));
+    engine().log().info(cutOutside(r->text()));
     getAdsStatus = r->text();
     AdsVersionID = parseDecimal(getAdsStatus, "the advert status");
 }
@@ -113,7 +110,7 @@ Routine cpManager::bannerStatusFetch() {
     WebHandle r = web().getText(bannerAdLink);
     co_await finished(r);
     if (!r->succeeded()) co_return;
-    engine().log().info(cutForLog(r->text()));
+    engine().log().info(cutOutside(r->text()));
     getBannerStatus = r->text();
 }
 
@@ -154,13 +151,13 @@ Routine LoadCp::linkDownload(std::string url) {
     WebHandle r = web().getText(url);
     co_await finished(r);
     if (!r->succeeded()) co_return;
-    engine().log().info(cutForLog(r->text()));
+    engine().log().info(cutOutside(r->text()));
     cpManager::instance->record(CpID).Link = trimmed(r->text());
 }
 
 void LoadCp::OpenLink() {
     const std::string& l = cpManager::instance->record(CpID).Link;
-    engine().log().info("link is " + cutForLog(l));
+    engine().log().info("link is " + cutOutside(l));
     if (!l.empty()) engine().app().openLink(l);
 }
 

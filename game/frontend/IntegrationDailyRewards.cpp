@@ -1,6 +1,7 @@
 #include "game/frontend/IntegrationDailyRewards.h"
 
 #include "engine/Engine.h"
+#include "engine/log/OutsideText.h"
 #include "engine/rewards/DailyRewards.h"
 #include "engine/scene/Describe.h"
 #include "game/core/CoinBalance.h"
@@ -27,7 +28,7 @@ void IntegrationDailyRewards::onDisable() {
 
 void IntegrationDailyRewards::OnClaimPrizeDailyRewards(int day) {
     const DailyReward& reward = DailyRewards::instance.require().reward(day);
-    engine().log().info(reward.name);
+    engine().log().info(cutOutside(reward.name));
     engine().log().info(std::to_string(reward.amount));
     Store& store = engine().store();
     store.setInt(keys::kMyRewardKey, saturatingAdd(store.getInt(keys::kMyRewardKey, 0), reward.amount));

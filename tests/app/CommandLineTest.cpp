@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -32,10 +33,11 @@ std::string slurp(const std::filesystem::path& p) {
 class CommandLineTest : public ::testing::Test {
 protected:
     // Runs parkway with `args` (already quoted as needed); standard output and error are kept apart.
-    ProcessResult parkway(const std::string& args) {
+    // `env` goes in front of the executable (variables, a wrapper such as xvfb-run).
+    ProcessResult parkway(const std::string& args, const std::string& env = "") {
         const auto out = scratch / "stdout", err = scratch / "stderr";
-        std::string cmd = std::string("'") + PW_PARKWAY_EXE + "' " + args + " >'" + out.string() + "' 2>'" +
-                          err.string() + "' </dev/null";
+        std::string cmd = env + (env.empty() ? "" : " ") + "'" + PW_PARKWAY_EXE + "' " + args + " >'" + out.string() +
+                          "' 2>'" + err.string() + "' </dev/null";
         int status = std::system(cmd.c_str());
         ProcessResult r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -88,6 +90,48 @@ TEST_F(CommandLineTest, OptionsThatCannotWorkAreRefusedWithTheReason) {
         EXPECT_THAT(r.err, HasSubstr(row.message));
         EXPECT_THAT(r.out, Not(HasSubstr("passed")));
     }
+}
+
+// A usage error is one line that says what is wrong and where help is; options take "--name=value" too;
+// an empty folder is refused; a window needs a display and a content folder it can start from.
+TEST_F(CommandLineTest, UsageErrorsAreOneLineAndTheWindowNeedsADisplayAndContent) {
+    const std::string data = " --data-dir '" + (scratch / "data").string() + "'";
+    const std::string s = script("expect scene First\n");
+    const bool xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+    struct Row {
+        std::string args, env;
+        int exitCode;
+        std::string err;  // part of standard error; all of it when it ends in a line break
+        std::string out;  // part of standard output
+    };
+    std::vector<Row> rows = {
+        {"--frobnicate", "", 2, "parkway: unknown argument --frobnicate; try 'parkway --help'\n", ""},
+        {"--headless", "", 2, "parkway: --headless needs --script FILE; try 'parkway --help'\n", ""},
+        {"--headless=yes --script " + s, "", 2, "parkway: --headless takes no value; try 'parkway --help'\n", ""},
+        {"--headless --script " + s + " --content " + twoScenes() + " --data-dir ''", "", 2,
+         "parkway: --data-dir needs a folder, not an empty text; try 'parkway --help'\n", ""},
+        {"--headless --script=" + s + " --content=" + twoScenes() + " --data-dir='" + (scratch / "data").string() +
+             "' --fresh-data --seed=7",
+         "", 0, "", "1 passed, 0 failed"},
+        {"validate --content=" + twoScenes(), "", 0, "", "validate: 2 scenes"},
+        // Before, this ran a window nobody could see, for ever: the timeout ends it with 124.
+        {"--content " + twoScenes() + data + " --frames 30", "env -u DISPLAY -u WAYLAND_DISPLAY timeout 60", 2,
+         "parkway: no display for the window", ""},
+    };
+    if (xvfb)
+        rows.push_back({"--content '" + (scratch / "no-content").string() + "'" + data + " --frames 30",
+                        "env SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -n " + std::to_string(900 + ::getpid() % 800) +
+                            " -s '-screen 0 640x480x24'", 2,
+                        "parkway: the start scene cannot be loaded", "log: error: "});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args);
+        ProcessResult r = parkway(row.args, row.env);
+        EXPECT_EQ(r.exitCode, row.exitCode) << r.out << r.err;
+        if (row.err.ends_with("\n") || row.err.empty()) EXPECT_EQ(r.err, row.err);
+        else EXPECT_THAT(r.err, HasSubstr(row.err));
+        EXPECT_THAT(r.out, HasSubstr(row.out));
+    }
+    if (!xvfb) GTEST_SKIP() << "xvfb-run is not installed: the window's unreadable content was not tried";
 }
 
 TEST_F(CommandLineTest, SeedsAtTheEndsOfTheRangeAreTaken) {

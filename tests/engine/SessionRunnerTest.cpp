@@ -138,8 +138,8 @@ TEST_F(SessionRunnerTest, FailedExpectDoesNotStopTheScript) {
     EXPECT_EQ(t->time().frameCount(), 4u);
 }
 
-// A click or call on a path with no object is a failed step: counted like a failed expect, and the
-// script goes on (the frames after it run and the expect after it is checked).
+// A click or call on a path with no object, or a click on an object without a button, is a failed step:
+// counted like a failed expect, and the script goes on (the frames after it run and the expect after it is checked).
 TEST_F(SessionRunnerTest, AStepOnAMissingPathFailsAndTheScriptGoesOn) {
     struct Row {
         const char* line;
@@ -149,6 +149,8 @@ TEST_F(SessionRunnerTest, AStepOnAMissingPathFailsAndTheScriptGoesOn) {
         {"click Canvas/Nothing", "FAILED click Canvas/Nothing (line 2): no object at Canvas/Nothing"},
         {"press Canvas/Hidden/Gone", "FAILED press Canvas/Hidden/Gone (line 2): no object at Canvas/Hidden/Gone"},
         {"release Nowhere", "FAILED release Nowhere (line 2): no object at Nowhere"},
+        {"click Canvas/Title", "FAILED click Canvas/Title (line 2): Canvas/Title has no Button"},
+        {"press Canvas/Title", "FAILED press Canvas/Title (line 2): Canvas/Title has no Button"},
         {"call Canvas/Nothing DebugActions SetPref 3",
          "FAILED call Canvas/Nothing DebugActions SetPref (line 2): no object at Canvas/Nothing"},
     };
@@ -387,7 +389,6 @@ TEST_F(SessionRunnerTest, ScriptErrorsNameTheirLineAndStopTheRun) {
         {"wait 1e300", "wait takes seconds from 0 to 86400"},
         {"frames many", "frames takes a count from 0 to 5184000"},
         {"clock +1e300", "clock takes hours"},
-        {"click Canvas/Title", "Canvas/Title has no Button"},
         {"call Canvas Text Log", "Canvas has no Text"},
         {"call Canvas DebugActions Fly", "DebugActions has no operation Fly"},
         {"call Canvas DebugActions SetPref", "SetPref needs an integer argument"},
