@@ -118,17 +118,25 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineAndTheWindowNeedsADisplayAndContent
         {"--content " + twoScenes() + data + " --frames 30", "env -u DISPLAY -u WAYLAND_DISPLAY timeout 60", 2,
          "parkway: no display for the window", ""},
     };
+    // xvfb-run's own exit code is its own at times (a temporary folder it could not clean up): the
+    // window's code comes through a line of its own. Exit code -1 below: not xvfb-run's to check.
+    std::ofstream(scratch / "tell-exit") << "\"$@\"\necho \"parkway exit $?\" >&2\n";
     if (xvfb)
         rows.push_back({"--content '" + (scratch / "no-content").string() + "'" + data + " --frames 30",
                         "env SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -n " + std::to_string(900 + ::getpid() % 800) +
-                            " -s '-screen 0 640x480x24'", 2,
-                        "parkway: the start scene cannot be loaded", "log: error: "});
+                            " -s '-screen 0 640x480x24' sh '" + (scratch / "tell-exit").string() + "'",
+                        -1, "parkway: the start scene cannot be loaded\nparkway exit 2", "log: error: "});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args);
         ProcessResult r = parkway(row.args, row.env);
-        EXPECT_EQ(r.exitCode, row.exitCode) << r.out << r.err;
-        if (row.err.ends_with("\n") || row.err.empty()) EXPECT_EQ(r.err, row.err);
-        else EXPECT_THAT(r.err, HasSubstr(row.err));
+        if (row.exitCode >= 0) {
+            EXPECT_EQ(r.exitCode, row.exitCode) << r.out << r.err;
+        }
+        if (row.err.ends_with("\n") || row.err.empty()) {
+            EXPECT_EQ(r.err, row.err);
+        } else {
+            EXPECT_THAT(r.err, HasSubstr(row.err));
+        }
         EXPECT_THAT(r.out, HasSubstr(row.out));
     }
     if (!xvfb) GTEST_SKIP() << "xvfb-run is not installed: the window's unreadable content was not tried";
@@ -204,8 +212,11 @@ TEST_F(CommandLineTest, ARunWhoseProgressCouldNotBeSavedEndsWithItsOwnCode) {
         ProcessResult r = parkway("--headless --script " + script(row.script) + " --content " + twoScenes() +
                                   " --data-dir '" + (scratch / row.dataDir).string() + "'");
         EXPECT_EQ(r.exitCode, row.exitCode) << r.out << r.err;
-        if (row.unsaved) EXPECT_THAT(r.err, HasSubstr("parkway: the progress of this run could not be saved"));
-        else EXPECT_THAT(r.err, Not(HasSubstr("could not be saved")));
+        if (row.unsaved) {
+            EXPECT_THAT(r.err, HasSubstr("parkway: the progress of this run could not be saved"));
+        } else {
+            EXPECT_THAT(r.err, Not(HasSubstr("could not be saved")));
+        }
     }
 }
 
