@@ -70,12 +70,18 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
     }
     for (BakeProblem& p : checkBakedMeshes(engine)) addProblem(problems, p.error, std::move(p.text));
     int errors = 0, warnings = 0;
+    // File names as the designer knows them: relative to the content folder (the loader names them by
+    // the path it opened).
+    const std::string folder = (content / "").string();
     for (auto& p : problems) {
-        out << (p.error ? "error: " : "warning: ") << escapeControl(p.text) << "\n";
+        std::string_view text = p.text;
+        if (text.starts_with(folder)) text.remove_prefix(folder.size());
+        out << (p.error ? "error: " : "warning: ") << escapeControl(text) << "\n";
         (p.error ? errors : warnings)++;
     }
-    out << "validate: " << engine.content().scenes().size() << " scenes, " << errors << " errors, " << warnings
-        << " warnings\n";
+    auto count = [](std::size_t n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); };
+    out << "validate: " << count(engine.content().scenes().size(), "scene") << ", " << count(std::size_t(errors), "error")
+        << ", " << count(std::size_t(warnings), "warning") << "\n";
     if (warningsOut) *warningsOut = warnings;
     return errors;
 }

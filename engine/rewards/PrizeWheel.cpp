@@ -25,6 +25,7 @@ void PrizeWheel::describe(Describe<PrizeWheel>& d) {
 void PrizeWheel::validate(Validator& v) const {
     float total = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].amount < 0) v.error("pieces[" + std::to_string(i) + "].amount must not be negative: a prize pays coins");
         if (pieces[i].chance < 0) v.error("pieces[" + std::to_string(i) + "].chance must not be negative");
         else total += pieces[i].chance;
     }

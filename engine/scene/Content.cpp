@@ -1,6 +1,8 @@
 #include "engine/scene/Content.h"
 
 #include <cctype>
+#include <cstdio>
+#include <functional>
 
 #include "engine/log/OutsideText.h"
 #include "engine/scene/JsonFile.h"
@@ -16,12 +18,18 @@ std::optional<json> readJson(const std::filesystem::path& file, std::vector<Load
 
 // A number of the asset file within [lo, hi], or `fallback` when absent; anything else is thrown as the
 // JSON library's own type error, which the caller reports against the file.
+std::string shortNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
 double numberIn(const json& obj, const char* key, double lo, double hi, double fallback) {
     if (!obj.is_object() || !obj.contains(key)) return fallback;
     const json& v = obj[key];
     if (!v.is_number() || !(v.get<double>() >= lo && v.get<double>() <= hi))
         throw json::type_error::create(302, std::string("\"") + key + "\" must be a number from " +
-                                                std::to_string(lo) + " to " + std::to_string(hi), &v);
+                                                shortNumber(lo) + " to " + shortNumber(hi), &v);
     return v.get<double>();
 }
 
@@ -74,26 +82,36 @@ void Content::readBuild(const json& build, const std::string& file, std::vector<
 }
 
 void Content::readAssets(const json& assets, const std::string& file, std::vector<LoadProblem>& problems) {
-    try {
-        if (assets.contains("clips"))
-            for (auto& [name, len] : assets["clips"].items())
-                addClip(name, numberIn(json{{"length", len}}, "length", 0, 1e7, 0));
-        if (assets.contains("pictures"))
-            for (auto& [name, p] : assets["pictures"].items()) {
-                auto pic = std::make_unique<Picture>();
-                pic->name = name;
-                if (p.is_array() && p.size() == 2) {
-                    const json size = {{"width", p[0]}, {"height", p[1]}};
-                    pic->width = static_cast<int>(numberIn(size, "width", 0, 65536, 0));
-                    pic->height = static_cast<int>(numberIn(size, "height", 0, 65536, 0));
+    // Each entry on its own: a bad one is named, and the others still load.
+    auto each = [&](const char* section, const std::function<void(const std::string&, const json&)>& read) {
+        if (!assets.contains(section)) return;
+        try {
+            for (auto& [name, value] : assets[section].items()) {
+                try {
+                    read(name, value);
+                } catch (const json::exception& e) {
+                    problems.push_back(
+                        {true, file + ": " + section + "." + cutOutside(name) + ": " + plainJsonError(e.what())});
                 }
-                pictures_[name] = std::move(pic);
             }
-        if (assets.contains("meshes"))
-            for (auto& [name, m] : assets["meshes"].items()) meshes_[name] = std::make_unique<MeshAsset>(makeMesh(name, m));
-    } catch (const json::exception& e) {
-        problems.push_back({true, file + ": " + e.what()});
-    }
+        } catch (const json::exception& e) {
+            problems.push_back({true, file + ": " + section + ": " + plainJsonError(e.what())});
+        }
+    };
+    each("clips", [&](const std::string& name, const json& len) {
+        addClip(name, numberIn(json{{"length", len}}, "length", 0, 1e7, 0));
+    });
+    each("pictures", [&](const std::string& name, const json& p) {
+        auto pic = std::make_unique<Picture>();
+        pic->name = name;
+        if (p.is_array() && p.size() == 2) {
+            const json size = {{"width", p[0]}, {"height", p[1]}};
+            pic->width = static_cast<int>(numberIn(size, "width", 0, 65536, 0));
+            pic->height = static_cast<int>(numberIn(size, "height", 0, 65536, 0));
+        }
+        pictures_[name] = std::move(pic);
+    });
+    each("meshes", [&](const std::string& name, const json& m) { meshes_[name] = std::make_unique<MeshAsset>(makeMesh(name, m)); });
 }
 
 int Content::sceneIndex(const std::string& name) const {

@@ -1,5 +1,6 @@
 #include "engine/scene/JsonFile.h"
 
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -24,6 +25,26 @@ int jsonDepth(std::string_view text, int limit) {
     return deepest;
 }
 
+std::string plainJsonError(std::string_view what) {
+    // "[json.exception.type_error.302] text": the bracket names the library, not the problem.
+    if (what.starts_with("[json.exception.")) {
+        if (auto end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
+    }
+    return std::string(what);
+}
+
+namespace {
+// "parse error at line 2, column 1: syntax error while parsing value - unexpected end of input; ..." as
+// " at line 2, column 1: unexpected end of input; ...".
+std::string parseErrorText(std::string_view what) {
+    std::string text = plainJsonError(what);
+    for (const char* noise : {"parse error", "syntax error while parsing value - "})
+        if (auto at = text.find(noise); at != std::string::npos) text.erase(at, std::strlen(noise));
+    if (text.starts_with(" at ")) return text;
+    return ": " + text;
+}
+}  // namespace
+
 std::optional<nlohmann::json> parseJsonText(std::string_view text, const std::string& what,
                                             std::vector<LoadProblem>& problems) {
     if (jsonDepth(text) > kMaxJsonDepth) {
@@ -34,7 +55,7 @@ std::optional<nlohmann::json> parseJsonText(std::string_view text, const std::st
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        problems.push_back({true, what + ": not valid JSON: " + e.what()});
+        problems.push_back({true, what + ": not valid JSON" + parseErrorText(e.what())});
         return std::nullopt;
     }
 }

@@ -21,6 +21,9 @@ constexpr std::uintmax_t kMaxJsonFileBytes = 64u << 20;  // 64 MiB
 // The deepest nesting of arrays and objects in `text`, stopping as soon as it passes `limit`.
 int jsonDepth(std::string_view text, int limit = kMaxJsonDepth);
 
+// The JSON library's message without its "[json.exception.NAME.N] " label.
+std::string plainJsonError(std::string_view what);
+
 // Parses JSON text; on failure adds a problem "<what>: ..." and returns nothing.
 std::optional<nlohmann::json> parseJsonText(std::string_view text, const std::string& what,
                                             std::vector<LoadProblem>& problems);
