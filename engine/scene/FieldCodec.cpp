@@ -1,5 +1,7 @@
 #include "engine/scene/FieldCodec.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -13,7 +15,11 @@ std::string jsonTypeName(const json& v) {
     if (v.is_number_integer()) return "an integer (" + v.dump() + ")";
     if (v.is_number()) return "a number (" + v.dump() + ")";
     if (v.is_string()) return "a text (" + v.dump() + ")";
-    if (v.is_array()) return "an array";
+    if (v.is_array()) {
+        const bool numbers = std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); });
+        if (!numbers || v.empty()) return "an array";
+        return "an array of " + std::to_string(v.size()) + (v.size() == 1 ? " number" : " numbers");
+    }
     return "an object";
 }
 

@@ -24,18 +24,19 @@ TEST(ValidateMessages, ProblemsNameFilesAsTheDesignerKnowsThemWithoutLibraryText
     std::filesystem::create_directories(content / "scenes");
     std::ofstream(content / "build.json") << R"({"scenes": ["Broken", "Wheel"]})";
     std::ofstream(content / "scenes/Broken.json") << "{ \"objects\": [ \n";
-    std::ofstream(content / "scenes/Wheel.json") << R"({"objects": [{"name": "W", "components": [
+    std::ofstream(content / "scenes/Wheel.json") << R"({"objects": [{"name": "W", "position": [1, 2], "components": [
         {"type": "PrizeWheel", "pieces": [{"amount": -5, "chance": 1}]}]}]})";
     std::ofstream(content / "assets.json") << R"({"clips": {"music": 2, "beep": -1}})";
     std::ostringstream out;
     const int errors = validateContent(content, out);
     const std::string text = out.str();
-    EXPECT_EQ(errors, 3) << text;
+    EXPECT_EQ(errors, 4) << text;
     const std::vector<std::string> lines = {
         "error: scenes/Broken.json: not valid JSON at line 2, column 1: unexpected end of input",
+        "error: scenes/Wheel.json: W.position: expected [x, y, z], found an array of 2 numbers",
         "error: scenes/Wheel.json: W PrizeWheel: pieces[0].amount must not be negative",
         "error: assets.json: clips.beep: \"length\" must be a number from 0 to 10000000",
-        "validate: 2 scenes, 3 errors, 0 warnings",
+        "validate: 2 scenes, 4 errors, 0 warnings",
     };
     for (const std::string& line : lines) EXPECT_THAT(text, HasSubstr(line));
     EXPECT_THAT(text, Not(HasSubstr("json.exception")));
@@ -43,6 +44,8 @@ TEST(ValidateMessages, ProblemsNameFilesAsTheDesignerKnowsThemWithoutLibraryText
 
     // One of each is said in the singular.
     std::ofstream(content / "build.json") << R"({"scenes": ["Wheel"]})";
+    std::ofstream(content / "scenes/Wheel.json") << R"({"objects": [{"name": "W", "components": [
+        {"type": "PrizeWheel", "pieces": [{"amount": -5, "chance": 1}]}]}]})";
     std::ofstream(content / "assets.json") << R"({"clips": {"music": 2}})";
     std::ostringstream one;
     EXPECT_EQ(validateContent(content, one), 1);
