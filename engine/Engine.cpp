@@ -58,6 +58,7 @@ Engine::Engine(EngineOptions options)
     if (!options_.content.empty()) {
         content_.open(options_.content, problems_);
         reportProblems(0);
+        contentProblems_ = problems_.size();
     }
     app_.setIdentifier(content_.app().identifier);
     app_.setVersion(content_.app().version);
@@ -82,6 +83,7 @@ void Engine::reportProblems(size_t from) {
 }
 
 void Engine::completeLoad(const std::string& name) {
+    problems_.resize(std::min(problems_.size(), contentProblems_));
     size_t before = problems_.size();
     const nlohmann::json* scene = content_.scene(name, problems_);
     if (!scene) {
@@ -103,6 +105,7 @@ void Engine::completeLoad(const std::string& name) {
 void Engine::loadSceneNow(const std::string& name) { completeLoad(name); }
 
 GameObject* Engine::instantiate(const std::string& prefab, GameObject* parent, Vec3 position, Quat rotation) {
+    problems_.resize(std::min(problems_.size(), contentProblems_));
     size_t before = problems_.size();
     SceneLoader loader(world_, content_);
     std::vector<LoadProblem> problems;

@@ -78,6 +78,9 @@ public:
     bool loadPending() const { return scenes_.pending(); }
     // Loads a scene at once from JSON (tests and tools); the same as a load from the content folder.
     void loadSceneNow(const std::string& name);
+    // What opening the content found, then what the latest scene load or prefab placement found: each load
+    // replaces the problems of the one before (they were logged when found), so a session that loads a
+    // faulty scene again and again holds one load's worth.
     std::vector<LoadProblem>& loadProblems() { return problems_; }
 
     GameObject* instantiate(const std::string& prefab, GameObject* parent = nullptr, Vec3 position = {},
@@ -115,6 +118,7 @@ private:
     std::vector<std::unique_ptr<EngineModule>> modules_;
     Services moduleServices_;
     std::vector<LoadProblem> problems_;
+    std::size_t contentProblems_ = 0;  // the first of problems_, from opening the content
 };
 
 // The running engine; throws the engine's error when there is none.

@@ -130,11 +130,9 @@ protected:
         return o;
     }
 
-    // Problems of the last load or instantiation, as the engine collected them.
-    std::vector<LoadProblem> problemsSince(size_t from) {
-        auto& all = t->loadProblems();
-        return {all.begin() + static_cast<long>(from), all.end()};
-    }
+    // Problems of the last load or instantiation, as the engine collected them (this content opens
+    // without any).
+    const std::vector<LoadProblem>& problems() { return t->loadProblems(); }
 
     test::ScratchDir dir;
     test::TestEngine t;
@@ -210,20 +208,18 @@ TEST_F(SceneLoaderTest, EveryFieldKindLoadsFromItsJsonForm) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + ": " + row.json);
-        size_t before = t->loadProblems().size();
         t.load("Fields", fieldScene(R"({"type": "FieldProbe", ")" + std::string(row.field) + "\": " + row.json + "}"));
-        for (auto& p : problemsSince(before)) ADD_FAILURE() << "unexpected problem: " << p.text;
+        for (auto& p : problems()) ADD_FAILURE() << "unexpected problem: " << p.text;
         EXPECT_TRUE(row.holds(t.component<FieldProbe>("Holder")));
     }
 }
 
 TEST_F(SceneLoaderTest, ListenerListsCallOperationsAndShowOrHideObjects) {
-    size_t before = t->loadProblems().size();
     t.load("Listeners", fieldScene(R"({"type": "FieldProbe", "count": 1, "onDone": [
         {"target": "Panel", "component": "GameObject", "op": "SetActive", "arg": 1},
         {"target": "Item[1]", "component": "GameObject", "op": "SetActive", "arg": 0},
         {"target": ".", "component": "FieldProbe", "op": "Add", "arg": 41}]})"));
-    EXPECT_TRUE(problemsSince(before).empty());
+    EXPECT_TRUE(problems().empty());
     auto& probe = t.component<FieldProbe>("Holder");
     ASSERT_EQ(probe.onDone.listeners.size(), 3u);
     EXPECT_EQ(probe.onDone.listeners[1].targetPath, "Item[1]");
@@ -277,7 +273,6 @@ TEST_F(SceneLoaderTest, RelativePathsClimbToParentsAndToTheSceneRoots) {
 }
 
 TEST_F(SceneLoaderTest, PrefabInstancesTakeOverridesAndResolveTheirOwnRelativePaths) {
-    size_t before = t->loadProblems().size();
     t.load("Prefabs", R"({"objects": [
       {"prefab": "crate", "name": "CrateA", "position": [1, 0, 0],
        "overrides": {"FieldProbe": {"count": 10}, "Lid:FieldProbe": {"title": "open"}},
@@ -285,7 +280,7 @@ TEST_F(SceneLoaderTest, PrefabInstancesTakeOverridesAndResolveTheirOwnRelativePa
        "children": [{"name": "Sticker"}]},
       {"prefab": "crate", "position": [5, 0, 0]},
       {"prefab": "stack"}]})");
-    for (auto& p : problemsSince(before)) ADD_FAILURE() << "unexpected problem: " << p.text;
+    for (auto& p : problems()) ADD_FAILURE() << "unexpected problem: " << p.text;
 
     auto& a = t.component<FieldProbe>("CrateA");
     EXPECT_EQ(a.count, 10);          // overridden
@@ -310,7 +305,6 @@ TEST_F(SceneLoaderTest, PrefabInstancesTakeOverridesAndResolveTheirOwnRelativePa
 }
 
 TEST_F(SceneLoaderTest, AVariantIsThePrefabItVariesWithItsOwnChangesOnTop) {
-    size_t before = t->loadProblems().size();
     t.load("Variants", R"({"objects": [
       {"prefab": "bigcrate"},
       {"prefab": "redcrate", "name": "Mine", "overrides": {"FieldProbe": {"count": 9}, "Text": {"text": "mine"}}},
@@ -341,7 +335,7 @@ TEST_F(SceneLoaderTest, AVariantIsThePrefabItVariesWithItsOwnChangesOnTop) {
     EXPECT_TRUE(t.exists("Mine/Strap"));
     EXPECT_EQ(t.component<Text>("Mine").text, "mine");
     std::vector<std::string> texts;
-    for (auto& p : problemsSince(before)) texts.push_back(p.text);
+    for (auto& p : problems()) texts.push_back(p.text);
     ASSERT_EQ(texts.size(), 1u) << "only the odd variant's own problem";
     EXPECT_NE(texts[0].find("prefabs/oddcrate.json: "), std::string::npos) << texts[0];
     EXPECT_NE(texts[0].find(R"(override "Nothing" matches no component of the prefab)"), std::string::npos) << texts[0];
@@ -437,12 +431,11 @@ TEST_F(SceneLoaderTest, ProblemsNameSceneObjectComponentAndField) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.components);
-        size_t before = t->loadProblems().size();
         std::string scene = fieldScene(R"({"type": "Text"})");
         std::string kid = R"({"type": "Text", "text": "kid"})";
         scene.replace(scene.find(kid), kid.size(), row.components);
         t.load("Problems", scene);
-        auto problems = problemsSince(before);
+        const auto& problems = this->problems();
         std::string all;
         for (auto& p : problems) all += "\n  " + p.text;
         ASSERT_EQ(problems.size(), 1u) << all;
@@ -486,9 +479,8 @@ TEST_F(SceneLoaderTest, ObjectAndPrefabProblemsNameTheObject) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.object);
-        size_t before = t->loadProblems().size();
         t.load("Broken", std::string(R"({"objects": [)") + row.object + "]}");
-        auto problems = problemsSince(before);
+        const auto& problems = this->problems();
         ASSERT_FALSE(problems.empty());
         bool found = false;
         for (auto& p : problems) found = found || (p.error && p.text.find(row.text) != std::string::npos);
