@@ -1,6 +1,9 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/Guard.h"
 #include "engine/core/Services.h"
@@ -22,6 +25,12 @@ bool near(const Pose& a, const Pose& b) {
     return close(a.position.x, b.position.x) && close(a.position.y, b.position.y) && close(a.position.z, b.position.z) &&
            close(a.rotation.x, b.rotation.x) && close(a.rotation.y, b.rotation.y) && close(a.rotation.z, b.rotation.z) &&
            close(a.rotation.w, b.rotation.w);
+}
+std::string describe(const Pose& p) {
+    char text[160];
+    std::snprintf(text, sizeof text, "(%g, %g, %g) turned (%g, %g, %g, %g)", p.position.x, p.position.y,
+                  p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w);
+    return text;
 }
 BodyDesc descOf(const Rigidbody& b) {
     return {b.mass > 0 ? b.mass : 1.f, b.drag < 0 ? 0.f : b.drag, b.isKinematic, b.useGravity, b.freezeRotation};
@@ -200,9 +209,19 @@ void PhysicsSystem::sync(Owner& o) {
         o.lastVersion = version;
         Pose now = poseOf(*obj);
         if (!near(now, o.lastPose)) {
-            if (o.body && o.desc.kinematic && !o.teleport) world_.movePose(id, now.position, now.rotation);
-            else world_.setPose(id, now.position, now.rotation);
-            o.lastPose = now;
+            try {
+                if (o.body && o.desc.kinematic && !o.teleport) world_.movePose(id, now.position, now.rotation);
+                else world_.setPose(id, now.position, now.rotation);
+                o.lastPose = now;
+            } catch (const std::invalid_argument& e) {
+                // A pose past a float's range (a move to 1e39, or 3e38 moved further): the physics keeps the
+                // last one it had and so does the object, and the game goes on.
+                log_.error("physics: " + obj->path() + " cannot be put at " + describe(now) + " (" + e.what() +
+                           "); it stays at " + describe(o.lastPose));
+                obj->transform().setPosition(o.lastPose.position);
+                obj->transform().setRotation(o.lastPose.rotation);
+                o.lastVersion = obj->transform().hierarchyVersion();
+            }
         }
     }
     o.teleport = false;

@@ -2,6 +2,9 @@
 // side's tag, drag, time scale 0 and joints made at run time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -77,6 +80,53 @@ TEST_F(PhysicsScene, AStaticColliderMovesWithTheObjectsAboveIt) {
     t.seconds(2);
     EXPECT_EQ(seen("Wall hit:Player"), 1);
     EXPECT_LT(t.object("Car").transform().position().z, 0.f) << "the wall stops the car";
+}
+
+// A pose past a float's range once escaped the frame and ended the process: now the object keeps the pose
+// the physics had, the error names it, and the world plays on.
+TEST(PhysicsPoses, APoseThePhysicsCannotHoldIsLoggedAndTheObjectStaysWhereItWas) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        const char* name;
+        const char* object;
+        Vec3 position;
+        Quat rotation;
+        Vec3 kept;
+    } rows[] = {
+        {"a body moved to infinity", "Car", {1e38f * 10, 0, 0}, {}, {0, 0, -10}},
+        {"a body moved to no number", "Car", {nan, 0, 0}, {}, {0, 0, -10}},
+        {"a static wall moved to minus infinity", "Wall", {0, -inf, 0}, {}, {1.5f, 0, 0}},
+        {"a body at 3e38 moved further", "Car", {3e38f, 0, 0}, {}, {3e38f, 0, 0}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TestEngine e;
+        ContactProbe::seen.clear();
+        e.load("S", kVolumeScene);
+        e.frames(2);
+        GameObject& o = e.object(r.object);
+        if (std::string(r.name).find("further") != std::string::npos) {
+            o.transform().setPosition(r.position);  // still a float: the physics takes it
+            e.frames(2);
+            EXPECT_EQ(e.count("log", "cannot be put at"), 0);
+            o.transform().setPosition(o.transform().position() + Vec3{3e38f, 0, 0});
+        } else {
+            o.transform().setPosition(r.position);
+            o.transform().setRotation(r.rotation);
+        }
+        ASSERT_NO_THROW(e.frames(3));
+        EXPECT_EQ(e.count("log", "error: physics: " + std::string(r.object) + " cannot be put at"), 1);
+        const Vec3 p = o.transform().position();
+        EXPECT_NEAR(p.x, r.kept.x, std::fabs(r.kept.x) * 1e-6f + 1e-3f);
+        EXPECT_NEAR(p.y, r.kept.y, 1e-3f);
+        EXPECT_NEAR(p.z, r.kept.z, 1e-3f);
+        EXPECT_TRUE(std::isfinite(o.transform().rotation().x) && std::isfinite(o.transform().rotation().w));
+        // The world goes on: the car still meets the volume.
+        e.object("Car").transform().setPosition({-1, 0, 0});
+        e.object("Car").transform().setRotation({});
+        e.frames(2);
+        EXPECT_EQ(std::count(ContactProbe::seen.begin(), ContactProbe::seen.end(), "Car enter:Finish"), 1);
+    }
 }
 
 TEST_F(PhysicsScene, DrivenIntoAVolumeByVelocity) {
