@@ -2,7 +2,6 @@
 #include "engine/log/OutsideText.h"
 
 #include <curl/curl.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include "engine/core/Services.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
+#include "engine/web/DecodePicture.h"
 
 namespace pw {
 
@@ -19,11 +19,19 @@ struct WebRequests::Job {
     WebHandle request;
     bool fromNetwork = false;
     std::uint64_t dueFrame = 0;  // served and offline answers
-    // Written by a worker under the module's mutex, read by the main loop once `fetched`.
+    // Written by a worker or the decoder under the module's mutex, read by the main loop once `fetched`
+    // and not `decoding`.
     bool fetched = false;
     bool transferred = false;  // the transfer completed (no network error)
+    bool decoding = false;     // waiting for the decoder, or being decoded
+    bool decodeSkipped = false;  // nobody waited for it when its turn came
     int status = 0;
+    int maxSide = 0;  // the picture bound when the decode was asked for
     std::string body, error;
+    DecodedPicture decoded;
+
+    // Someone besides this job still holds the request: a routine waiting on it, a test, a component.
+    bool wanted() const { return request.use_count() > 1; }
 };
 
 namespace {
@@ -34,11 +42,19 @@ struct Capture {
     std::string* body;
     std::size_t limit;
     bool tooLarge = false;
+    const WebHandle* picture = nullptr;  // a picture's request, given up once nobody holds it
+    bool abandoned = false;
 };
+
+bool abandonedPicture(Capture& cap) {
+    if (cap.picture && cap.picture->use_count() <= 1) cap.abandoned = true;
+    return cap.abandoned;
+}
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* cap = static_cast<Capture*>(user);
     const size_t n = size * count;
+    if (abandonedPicture(*cap)) return 0;
     // Chunked answers carry no length in advance: the bound is kept here, not by CURLOPT_MAXFILESIZE alone.
     if (cap->body->size() + n > cap->limit) {
         cap->tooLarge = true;
@@ -68,7 +84,14 @@ WebRequests::~WebRequests() {
         for (CURLM* m : transfers_) curl_multi_wakeup(m);
     }
     wake_.notify_all();
+    decodeWake_.notify_all();
     for (auto& w : workers_) w.join();
+    if (decoder_.joinable()) decoder_.join();
+}
+
+void WebRequests::setDecodeObserver(std::function<void(const std::string& url)> observer) {
+    std::lock_guard lock(mutex_);
+    decodeObserver_ = std::move(observer);
 }
 
 WebHandle WebRequests::getText(const std::string& url) { return request(url, WebKind::Text); }
@@ -83,12 +106,18 @@ WebHandle WebRequests::request(const std::string& url, WebKind kind) {
     job->request = std::make_shared<WebRequest>();
     job->request->url_ = url;
     job->request->kind_ = kind;
+    // The caller's handle exists before a worker or the decoder can look: until it is gone, the request
+    // is wanted.
+    WebHandle handle = job->request;
     const std::uint64_t now = time_.frameCount();
     if (auto s = served_.find(url); s != served_.end()) {
         job->dueFrame = now + static_cast<std::uint64_t>(s->second.frames);
         job->fetched = job->transferred = true;
         job->status = s->second.status;
         job->body = s->second.body;
+        // Decoded while its frame comes; finishing waits for the decode, so the frame is the same.
+        std::lock_guard lock(mutex_);
+        decodeLater(job);
     } else if (!networkAllowed_) {
         job->dueFrame = now + 1;
         job->fetched = true;
@@ -103,7 +132,7 @@ WebHandle WebRequests::request(const std::string& url, WebKind kind) {
     }
     if (!job->fromNetwork) nextDue_ = std::min(nextDue_, job->dueFrame);
     open_.push_back(job);
-    return job->request;
+    return handle;
 }
 
 int WebRequests::inFlight() const {
@@ -131,7 +160,50 @@ void WebRequests::worker() {
         std::lock_guard lock(mutex_);
         job->fetched = true;
         --busy_;
-        ++fetchedCount_;
+        decodeLater(job);
+        if (!job->decoding) ++fetchedCount_;
+    }
+}
+
+void WebRequests::decodeLater(const std::shared_ptr<Job>& job) {
+    if (job->request->kind_ != WebKind::Picture || !job->error.empty() || !job->transferred) return;
+    if (job->status < 200 || job->status > 299 || job->body.size() > limits_.maxPictureBytes) return;
+    job->decoding = true;
+    job->maxSide = limits_.maxPictureSide;
+    toDecode_.push_back(job);
+    if (!decoder_.joinable()) decoder_ = std::thread([this] { decoder(); });
+    decodeWake_.notify_one();
+}
+
+// On the decoding thread: one picture at a time, and none that nobody waits for any more.
+void WebRequests::decoder() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        std::function<void(const std::string&)> observer;
+        {
+            std::unique_lock lock(mutex_);
+            decodeWake_.wait(lock, [&] { return stopping_ || !toDecode_.empty(); });
+            if (stopping_) return;
+            job = toDecode_.front();
+            toDecode_.pop_front();
+            observer = decodeObserver_;
+        }
+        // The body and the bound are the job's own until `decoding` is cleared, whoever reads them then.
+        DecodedPicture picture;
+        const bool skipped = !job->wanted();
+        if (!skipped) {
+            if (observer) observer(job->request->url_);
+            picture = decodePicture(job->body, job->maxSide);
+            ++decodedCount_;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            job->decoded = std::move(picture);
+            job->decodeSkipped = skipped;
+            job->decoding = false;
+            if (job->fromNetwork) ++fetchedCount_;
+        }
+        decodedOne_.notify_all();
     }
 }
 
@@ -146,13 +218,16 @@ void WebRequests::fetch(Job& job) {
         kind = job.request->kind_;
         limits = limits_;
     }
-    Capture cap{&body, kind == WebKind::Text ? limits.maxTextBytes : limits.maxPictureBytes, false};
+    Capture cap{&body, kind == WebKind::Text ? limits.maxTextBytes : limits.maxPictureBytes, false,
+                kind == WebKind::Picture ? &job.request : nullptr, false};
     CURL* c = curl_easy_init();
     CURLM* m = c ? curl_multi_init() : nullptr;
     bool transferred = false;
     long status = 0;
     if (!c || !m) {
         error = "the download library could not start a transfer";
+    } else if (abandonedPicture(cap)) {
+        error = "nobody waits for the picture any more";
     } else {
         curl_easy_setopt(c, CURLOPT_URL, url.c_str());
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -182,6 +257,7 @@ void WebRequests::fetch(Job& job) {
                 stopped = true;
                 break;
             }
+            if (abandonedPicture(cap)) break;
             int running = 0;
             if (curl_multi_perform(m, &running) != CURLM_OK) break;
             int left = 0;
@@ -200,6 +276,8 @@ void WebRequests::fetch(Job& job) {
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
         if (stopped)
             error = "the engine is closing";
+        else if (cap.abandoned)
+            error = "nobody waits for the picture any more";
         else if (!ended)
             error = "the download library lost the transfer";
         else if (cap.tooLarge || res == CURLE_FILESIZE_EXCEEDED)
@@ -220,14 +298,21 @@ void WebRequests::fetch(Job& job) {
 }
 
 const Picture* WebRequests::adopt(std::unique_ptr<Picture> p) {
+    keptBytes_ += p->rgba.size();
     pictures_.push_back(std::move(p));
     return pictures_.back().get();
 }
 
-// On the main loop: the checks every answer passes, whether fetched or served.
+// On the main loop: the checks every answer passes, whether fetched or served. A picture's decode is done
+// by now (a served one's is waited for).
 void WebRequests::finish(Job& job) {
     WebRequest& r = *job.request;
     r.status_ = job.status;
+    if (r.kind_ == WebKind::Picture && (!job.wanted() || job.decodeSkipped)) {
+        r.error_ = "nobody waits for the picture any more";
+        r.done_ = true;
+        return;
+    }
     std::string error = job.error;
     std::unique_ptr<Picture> picture;
     if (error.empty() && !job.transferred) error = "the transfer did not complete";
@@ -235,22 +320,19 @@ void WebRequests::finish(Job& job) {
     const std::size_t limit = r.kind_ == WebKind::Text ? limits_.maxTextBytes : limits_.maxPictureBytes;
     if (error.empty() && job.body.size() > limit) error = "the answer is larger than " + std::to_string(limit) + " bytes";
     if (error.empty() && r.kind_ == WebKind::Picture) {
-        const auto* bytes = reinterpret_cast<const stbi_uc*>(job.body.data());
-        const int len = static_cast<int>(job.body.size());
-        int w = 0, h = 0, comp = 0;
-        if (!stbi_info_from_memory(bytes, len, &w, &h, &comp)) error = "the picture does not decode";
-        else if (w > limits_.maxPictureSide || h > limits_.maxPictureSide)
-            error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) + ", over " +
-                    std::to_string(limits_.maxPictureSide) + " on a side";
-        else if (stbi_uc* pixels = stbi_load_from_memory(bytes, len, &w, &h, &comp, 4)) {
+        DecodedPicture& d = job.decoded;
+        const std::size_t bytes = d.rgba.size();
+        if (!d.error.empty())
+            error = d.error;
+        else if (bytes > limits_.maxKeptPictureBytes || keptBytes_ > limits_.maxKeptPictureBytes - bytes)
+            error = "keeping the picture would take the pictures kept past " +
+                    std::to_string(limits_.maxKeptPictureBytes) + " bytes";
+        else {
             picture = std::make_unique<Picture>();
             picture->name = r.url_;
-            picture->width = w;
-            picture->height = h;
-            picture->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-            stbi_image_free(pixels);
-        } else {
-            error = "the picture does not decode";
+            picture->width = d.width;
+            picture->height = d.height;
+            picture->rgba = std::move(d.rgba);
         }
     }
     if (error.empty()) {
@@ -272,9 +354,13 @@ void WebRequests::endFrame() {
     fetchedSeen_ = fetched;
     std::vector<std::shared_ptr<Job>> ready;
     {
-        std::lock_guard lock(mutex_);
-        for (auto& j : open_)
-            if (j->fromNetwork ? j->fetched : now >= j->dueFrame) ready.push_back(j);
+        std::unique_lock lock(mutex_);
+        for (auto& j : open_) {
+            if (j->fromNetwork ? !j->fetched || j->decoding : now < j->dueFrame) continue;
+            // A served picture is finished on its frame, whatever the decoding thread's pace.
+            if (j->decoding && j->wanted()) decodedOne_.wait(lock, [&] { return !j->decoding || stopping_.load(); });
+            ready.push_back(j);
+        }
     }
     for (auto& j : ready) finish(*j);
     std::erase_if(open_, [](const std::shared_ptr<Job>& j) { return j->request->done(); });

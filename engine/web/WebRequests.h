@@ -8,7 +8,14 @@
 // 2xx status. Everything else is a failed request with one warning log line naming the address: an error
 // status, a network error or timeout (connect 10 s, whole request 30 s), a scheme other than http or https
 // (redirects included), a text body over 64 KiB, a picture over 8 MiB on the wire or 4096 x 4096 decoded,
-// or a picture that does not decode. Decoded pictures are owned by the engine and live until it ends.
+// a picture that is neither a PNG nor a JPEG or that does not decode, or one that would take the pictures
+// kept past 256 MiB of pixels.
+//
+// Pictures are decoded off the main loop, by one thread of their own, one at a time (so at most one
+// decode's working set, engine/web/DecodePicture.h, is held at once), and only while something waits for
+// them: a picture request whose every handle is gone by the time its answer is in (its routine ended with
+// its object) is dropped undecoded and without a log line, and its transfer, when still running, is
+// stopped within a second. Decoded pictures are owned by the engine and live until it ends.
 //
 // Served answers: an address given an answer (a file's bytes and a status) is never fetched; its request
 // finishes at the end of the frame `frames` frames after the one it was made in, whatever the thread timing,
@@ -18,6 +25,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +49,7 @@ struct WebLimits {
     long connectTimeoutMs = 10'000;
     long requestTimeoutMs = 30'000;
     int maxRedirects = 5;
+    std::size_t maxKeptPictureBytes = std::size_t{256} << 20;  // the pixels of every picture kept, in all
 };
 
 enum class WebKind { Text, Picture };
@@ -94,6 +103,10 @@ public:
     int inFlight() const;  // being fetched by a worker now
     int queued() const;    // waiting for a worker
     int unfinished() const { return static_cast<int>(open_.size()); }
+    int decoded() const { return decodedCount_.load(); }  // pictures decoded so far, good or not
+    std::size_t keptPictureBytes() const { return keptBytes_; }
+    // Called on the decoding thread before each decode, with the picture's address (for tests).
+    void setDecodeObserver(std::function<void(const std::string& url)> observer);
 
     void endFrame() override;
 
@@ -102,6 +115,8 @@ private:
     WebHandle request(const std::string& url, WebKind kind);
     void worker();
     void fetch(Job& job);
+    void decoder();
+    void decodeLater(const std::shared_ptr<Job>& job);  // with the mutex held
     void finish(Job& job);
     const Picture* adopt(std::unique_ptr<Picture> p);
 
@@ -117,6 +132,7 @@ private:
     std::map<std::string, Served> served_;
     std::vector<std::shared_ptr<Job>> open_;  // every unfinished request, in the order asked
     std::vector<std::unique_ptr<Picture>> pictures_;
+    std::size_t keptBytes_ = 0;
 
     // Shared with the workers.
     mutable std::mutex mutex_;
@@ -131,6 +147,12 @@ private:
     std::uint64_t nextDue_ = ~std::uint64_t{0};
     std::vector<std::thread> workers_;
     std::vector<void*> transfers_;  // the curl multi handles of the transfers in flight, woken at the end
+    // The decoding thread, started with the first picture to decode.
+    std::thread decoder_;
+    std::condition_variable decodeWake_, decodedOne_;
+    std::deque<std::shared_ptr<Job>> toDecode_;
+    std::function<void(const std::string&)> decodeObserver_;
+    std::atomic<int> decodedCount_{0};
 };
 
 }  // namespace pw

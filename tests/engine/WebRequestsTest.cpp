@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "engine/scene/Describe.h"
@@ -134,6 +135,36 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"EndlessRedirects", "/loop", WebKind::Text, "web request failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WebTest, PicturesNobodyWaitsForAreNeitherFetchedToTheEndNorDecoded) {
+    server.routes().Get("/slow.png", [this](const httplib::Request&, httplib::Response& res) {
+        server.holdUntilReleased(4000ms);
+        res.set_content(test::pngOf(64, 64), "image/png");
+    });
+    web().setLimits({});  // the held answers must not time out
+    std::vector<WebHandle> left;
+    for (int i = 0; i < 8; ++i) left.push_back(web().getPicture(server.url("/slow.png?" + std::to_string(i))));
+    for (int i = 0; i < 2000 && web().inFlight() < 4; ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(web().inFlight(), 4);
+    WebHandle kept = left.front();
+    left.clear();  // seven routines ended with their objects, as a menu left behind does
+    for (int i = 0; i < 3000 && (web().inFlight() > 1 || web().queued() > 0); ++i) {
+        t.frames(1);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(web().inFlight(), 1) << "the abandoned transfers stopped while the server still held them";
+    EXPECT_EQ(web().queued(), 0);
+    server.release();
+    finish(kept);
+    for (int i = 0; i < 3000 && web().unfinished() > 0; ++i) {
+        t.frames(1);
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(kept->succeeded()) << kept->error();
+    EXPECT_EQ(web().decoded(), 1);
+    EXPECT_EQ(web().keptPictureBytes(), 64u * 64 * 4);
+    EXPECT_EQ(t.count("log", "web request failed"), 0) << "nobody waited: nothing to report";
+}
+
 TEST_F(WebTest, AnswersExactlyAtTheirBoundsPass) {
     auto text = web().getText(server.url("/text-at-bound"));
     auto pic = web().getPicture(server.url("/widest.png"));
@@ -245,6 +276,80 @@ TEST(WebServed, ARoutineWhoseObjectIsGoneNeverResumes) {
         EXPECT_FALSE(t.logged("resumed with"));
         EXPECT_EQ(t->module<WebRequests>()->unfinished(), 0) << "the answer itself still finished";
     }
+}
+
+// Pictures from strangers: only a PNG or a JPEG reaches the decoder, and a broken one is a failed request.
+// Each row once crashed, hung or decoded garbage.
+TEST(WebPictures, OnlyPngAndJpegAreDecodedAndABrokenOneIsAFailure) {
+    std::string png = test::pngOf(64, 64);
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* logged;
+    } rows[] = {
+        {"a 16-bit PGM header without pixels", "P5\n4096 4096\n65535\n", "the picture does not decode: it is neither a PNG nor a JPEG"},
+        {"a Radiance HDR picture with a truncated run",
+         std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 64 +X 64\n\x02\x02\x00\x40\xff\x01", 50),
+         "the picture does not decode: it is neither a PNG nor a JPEG"},
+        {"a P6 header without pixels", "P6 64 64 255\n", "the picture does not decode: it is neither a PNG nor a JPEG"},
+        {"a GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", "the picture does not decode: it is neither a PNG nor a JPEG"},
+        {"a BMP header", std::string("BM\x3e\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00", 14), "the picture does not decode: it is neither a PNG nor a JPEG"},
+        {"plain words", "<html>moved</html>", "the picture does not decode: it is neither a PNG nor a JPEG"},
+        {"a PNG cut in half", png.substr(0, png.size() / 2), "the picture does not decode"},
+        {"a PNG signature alone", png.substr(0, 8), "the picture does not decode"},
+        {"a JPEG signature and nothing more", std::string("\xff\xd8\xff\xe0", 4), "the picture does not decode"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        test::TestEngine t;
+        auto* web = t->module<WebRequests>();
+        web->setNetworkAllowed(false);
+        web->serve("http://promo.invalid/p", r.bytes);
+        auto pic = web->getPicture("http://promo.invalid/p");
+        t.frames(2);
+        ASSERT_TRUE(pic->done());
+        EXPECT_FALSE(pic->succeeded());
+        EXPECT_EQ(pic->picture(), nullptr);
+        EXPECT_EQ(t.count("log", std::string("web request failed: http://promo.invalid/p: ") + r.logged), 1) << pic->error();
+        EXPECT_EQ(web->keptPictureBytes(), 0u);
+    }
+}
+
+// Served answers keep their frame, and the decoding still happens away from the main loop, only for the
+// requests somebody holds, and within the bound of what the engine keeps.
+TEST(WebPictures, ServedPicturesAreDecodedOffTheMainLoopOnlyWhenWantedAndWithinTheKeptBound) {
+    test::TestEngine t;
+    auto* web = t->module<WebRequests>();
+    web->setNetworkAllowed(false);
+    WebLimits limits;
+    limits.maxKeptPictureBytes = 2 * 16 * 16 * 4;  // two of the pictures below
+    web->setLimits(limits);
+    std::mutex seenMutex;
+    std::vector<std::thread::id> decodedOn;
+    web->setDecodeObserver([&](const std::string&) {
+        std::lock_guard lock(seenMutex);
+        decodedOn.push_back(std::this_thread::get_id());
+    });
+    std::vector<WebHandle> wanted;
+    for (int i = 0; i < 6; ++i) {
+        const std::string url = "http://promo.invalid/" + std::to_string(i) + ".png";
+        web->serve(url, test::pngOf(16, 16), 200, 3);
+        WebHandle r = web->getPicture(url);
+        if (i % 2 == 0) wanted.push_back(r);  // the odd ones' routines end at once
+    }
+    t.frames(2);  // asked before the first frame: handed over at the end of the third
+    for (auto& r : wanted) EXPECT_FALSE(r->done()) << "not before its frame";
+    t.frames(1);
+    for (auto& r : wanted) ASSERT_TRUE(r->done()) << "on its frame, whatever the decoder's pace";
+    EXPECT_TRUE(wanted[0]->succeeded() && wanted[1]->succeeded());
+    EXPECT_FALSE(wanted[2]->succeeded());
+    EXPECT_EQ(t.count("log", "web request failed: http://promo.invalid/4.png: keeping the picture would take the pictures kept past 2048 bytes"), 1);
+    EXPECT_EQ(t.count("log", "web request failed"), 1) << "the unwanted ones end without a word";
+    EXPECT_EQ(web->keptPictureBytes(), 2u * 16 * 16 * 4);
+    std::lock_guard lock(seenMutex);
+    EXPECT_LE(decodedOn.size(), 3u) << "none of the pictures nobody waited for was decoded";
+    EXPECT_EQ(web->decoded(), static_cast<int>(decodedOn.size()));
+    for (auto id : decodedOn) EXPECT_NE(id, std::this_thread::get_id());
 }
 
 TEST(WebServed, AServedErrorStatusIsAFailure) {
