@@ -281,7 +281,7 @@ TEST(WebServed, ARoutineWhoseObjectIsGoneNeverResumes) {
 // Pictures from strangers: only a PNG or a JPEG reaches the decoder, and a broken one is a failed request.
 // Each row once crashed, hung or decoded garbage.
 TEST(WebPictures, OnlyPngAndJpegAreDecodedAndABrokenOneIsAFailure) {
-    std::string png = test::pngOf(64, 64);
+    std::string png = test::pngOf(64, 64), jpeg = test::jpegOf(64, 48);
     struct Row {
         const char* name;
         std::string bytes;
@@ -298,6 +298,14 @@ TEST(WebPictures, OnlyPngAndJpegAreDecodedAndABrokenOneIsAFailure) {
         {"a PNG cut in half", png.substr(0, png.size() / 2), "the picture does not decode"},
         {"a PNG signature alone", png.substr(0, 8), "the picture does not decode"},
         {"a JPEG signature and nothing more", std::string("\xff\xd8\xff\xe0", 4), "the picture does not decode"},
+        // Faults of stb_image 2.27's decoders: a JPEG table written past its end, a PNG copied into no buffer.
+        {"a JPEG whose Huffman table claims 4080 codes",
+         std::string("\xff\xd8\xff\xc4\x00\x13\x00", 7) + std::string(16, '\xff') + std::string(64, '\x01'),
+         "the picture does not decode"},
+        {"a JPEG cut in half", jpeg.substr(0, jpeg.size() / 2), "the picture does not decode"},
+        {"a PNG whose first data chunk is empty",
+         png.substr(0, 33) + std::string("\0\0\0\0IDAT\0\0\0\0", 12) + png.substr(33),
+         "the picture does not decode: the PNG's first data chunk is empty"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -312,6 +320,19 @@ TEST(WebPictures, OnlyPngAndJpegAreDecodedAndABrokenOneIsAFailure) {
         EXPECT_EQ(pic->picture(), nullptr);
         EXPECT_EQ(t.count("log", std::string("web request failed: http://promo.invalid/p: ") + r.logged), 1) << pic->error();
         EXPECT_EQ(web->keptPictureBytes(), 0u);
+    }
+    // And whole ones of both kinds decode.
+    for (const std::string* whole : {&png, &jpeg}) {
+        test::TestEngine t;
+        auto* web = t->module<WebRequests>();
+        web->setNetworkAllowed(false);
+        web->serve("http://promo.invalid/p", *whole);
+        auto pic = web->getPicture("http://promo.invalid/p");
+        t.frames(2);
+        ASSERT_TRUE(pic->succeeded()) << pic->error();
+        EXPECT_EQ(pic->picture()->width, 64);
+        EXPECT_EQ(pic->picture()->height, whole == &png ? 64 : 48);
+        EXPECT_EQ(pic->picture()->rgba.size(), pic->picture()->width * pic->picture()->height * 4u);
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// PNG files made in memory for the download tests.
+// PNG and JPEG files made in memory for the download tests.
 #include <stb/stb_image_write.h>
 
 #include <string>
@@ -24,6 +24,15 @@ inline std::string pngOf(int w, int h) {
         }
     std::string out;
     stbi_write_png_to_func(appendBytes, &out, w, h, 4, px.data(), w * 4);
+    return out;
+}
+
+// The same picture as a JPEG (its colours only near the PNG's).
+inline std::string jpegOf(int w, int h) {
+    std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 3);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>(i * 7);
+    std::string out;
+    stbi_write_jpg_to_func(appendBytes, &out, w, h, 3, px.data(), 90);
     return out;
 }
 
