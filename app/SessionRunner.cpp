@@ -102,6 +102,17 @@ std::string fmt(double v) {
     o << v;
     return o.str();
 }
+// The next command after line `done` (counted from 1) is a restart: a quit followed by one is the player
+// opening the app again, and the session goes on.
+bool restartsNext(const std::vector<std::string>& texts, size_t done) {
+    for (size_t i = done; i < texts.size(); ++i) {
+        bool ok = true;
+        auto words = splitScriptLine(texts[i], ok);
+        if (!ok) return false;
+        if (!words.empty()) return words.size() == 1 && words[0] == "restart";
+    }
+    return false;
+}
 const char* whyNotClickable(const Button& b) { return !b.isActiveAndEnabled() ? "not shown" : "not interactable"; }
 // A click is a press and a release in one, then the click's own listeners.
 void pressAndClick(Button& b) {
@@ -118,7 +129,7 @@ bool SessionRunner::fail(int line, const std::string& message) {
 }
 
 bool SessionRunner::failStep(int line, const std::string& what, const std::string& reason) {
-    engine_.trace().write("step", "FAILED " + what + " (line " + std::to_string(line) + "): " + reason);
+    engine_->trace().write("step", "FAILED " + what + " (line " + std::to_string(line) + "): " + reason);
     ++result_.failedExpects;
     return true;
 }
@@ -127,15 +138,15 @@ void SessionRunner::check(bool ok, int line, const std::string& what, const std:
                           const std::string& actual) {
     std::string text = (ok ? "ok " : "FAILED ") + what;
     if (!ok) text += " (line " + std::to_string(line) + "): expected " + expected + ", actual " + actual;
-    engine_.trace().write("expect", text);
+    engine_->trace().write("expect", text);
     if (ok) ++result_.passedExpects;
     else ++result_.failedExpects;
 }
 
-SessionRunner::SessionRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+SessionRunner::SessionRunner(Engine& engine, std::ostream& out) : engine_(&engine), out_(out) {}
 
 SessionRunner::~SessionRunner() {
-    if (sink_) engine_.trace().removeSink(sink_);
+    if (sink_) engine_->trace().removeSink(sink_);
 }
 
 std::optional<std::string> SessionRunner::takeTraceLine(const std::string& kind, TraceMatch mode,
@@ -143,7 +154,7 @@ std::optional<std::string> SessionRunner::takeTraceLine(const std::string& kind,
     if (planned_) return traceExpects_.take(kind, mode, text);
     // A line given on its own (the window's input): no plan, so the trace's own lines are searched, by the
     // same rules.
-    const auto& lines = engine_.trace().lines();
+    const auto& lines = engine_->trace().lines();
     size_t& place = historyPlace_[kind];
     std::optional<std::string> match;
     size_t i = place;
@@ -168,7 +179,7 @@ SessionResult SessionRunner::run(std::istream& script, const std::string& script
         TraceMatch mode;
         if (ok && traceExpectOf(words, kind, mode, needle)) traceExpects_.plan(kind, mode, needle);
     }
-    Trace& trace = engine_.trace();
+    Trace& trace = engine_->trace();
     for (const TraceLine& l : trace.lines()) traceExpects_.seen(l);
     if (!sink_) sink_ = trace.addSink([this](const TraceLine& l) { traceExpects_.seen(l); });
     if (forgetTrace_) trace.keepLines(false);
@@ -187,13 +198,13 @@ SessionResult SessionRunner::run(std::istream& script, const std::string& script
         }
         if (words.empty()) continue;
         if (!runLine(words, line)) break;
-        if (engine_.app().quitRequested()) {
-            engine_.log().info("quit requested; the session ends");
+        if (engine_->app().quitRequested() && !restartsNext(texts, static_cast<size_t>(line))) {
+            engine_->log().info("quit requested; the session ends");
             break;
         }
     }
     for (auto& summary : sessionSummaries())
-        for (auto& l : summary(engine_)) out_ << "summary: " << escapeControl(l) << "\n";
+        for (auto& l : summary(*engine_)) out_ << "summary: " << escapeControl(l) << "\n";
     out_ << result_.passedExpects << " passed, " << result_.failedExpects << " failed\n";
     return result_;
 }
@@ -208,11 +219,11 @@ bool SessionRunner::runCommand(const std::string& text, int line) {
 void SessionRunner::runFrames(long long n, int line) {
     for (long long i = 0; i < n; ++i) {
         if (!frameTimer_) {
-            engine_.frame();
+            engine_->frame();
             continue;
         }
         const auto start = std::chrono::steady_clock::now();
-        engine_.frame();
+        engine_->frame();
         frameTimer_(line, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
 }
@@ -223,13 +234,13 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         if (w.size() != n) return fail(line, std::string("usage: ") + usage);
         return true;
     };
-    World& world = engine_.world();
+    World& world = engine_->world();
     if (cmd == "wait") {
         double s;
         // A day of play at most: beyond that a script is wrong, and the tick count would overflow.
         if (!need(2, "wait SECONDS") || !parseDouble(w[1], s) || s < 0 || s > 86400)
             return fail(line, "wait takes seconds from 0 to 86400");
-        runFrames((secondsToTicks(s) + engine_.options().frameTicks / 2) / engine_.options().frameTicks, line);
+        runFrames((secondsToTicks(s) + engine_->options().frameTicks / 2) / engine_->options().frameTicks, line);
     } else if (cmd == "frames") {
         int n;
         if (!need(2, "frames N") || !parseInt(w[1], n) || n < 0 || n > 86400 * 60)
@@ -247,9 +258,9 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         std::string what = cmd == "click" ? "" : cmd + " ";
         if (!usable) {
             const char* why = cmd == "release" ? "not held" : whyNotClickable(*b);
-            engine_.trace().write("click", what + w[1] + " ignored: " + why);
+            engine_->trace().write("click", what + w[1] + " ignored: " + why);
         } else {
-            engine_.trace().write("click", what + w[1]);
+            engine_->trace().write("click", what + w[1]);
             if (cmd == "click") pressAndClick(*b);
             else if (cmd == "press") b->press();
             else b->release();
@@ -273,7 +284,7 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         if (w.size() == 5) {
             if (op->arg == OpArgKind::Int && !parseInt(w[4], arg.number)) return fail(line, "the argument must be an integer");
             if (op->arg == OpArgKind::Object) arg.object = world.find(w[4]);
-            if (op->arg == OpArgKind::Clip) arg.clip = engine_.content().clip(w[4]);
+            if (op->arg == OpArgKind::Clip) arg.clip = engine_->content().clip(w[4]);
         } else if (op->arg == OpArgKind::Int) {
             return fail(line, w[3] + " needs an integer argument");
         }
@@ -285,40 +296,40 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         GameObject* o = world.find(w[1]);
         if (!o) return fail(line, "no object at " + w[1]);
         o->transform().setPosition({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
-        if (auto* physics = engine_.module<PhysicsSystem>()) physics->teleported(*o);
+        if (auto* physics = engine_->module<PhysicsSystem>()) physics->teleported(*o);
     } else if (cmd == "axis") {
         double v;
         if (!need(3, "axis NAME VALUE") || !parseDouble(w[2], v)) return fail(line, "axis takes a name and a number");
-        engine_.module<Input>()->setAxis(w[1], static_cast<float>(v));
+        engine_->module<Input>()->setAxis(w[1], static_cast<float>(v));
     } else if (cmd == "key") {
         if (!need(3, "key NAME down|up") || (w[2] != "down" && w[2] != "up")) return fail(line, "key NAME down|up");
-        if (w[2] == "down") engine_.module<Input>()->press(w[1]);
-        else engine_.module<Input>()->release(w[1]);
+        if (w[2] == "down") engine_->module<Input>()->press(w[1]);
+        else engine_->module<Input>()->release(w[1]);
     } else if (cmd == "advert") {
         if (!need(2, "advert earn|skip") || (w[1] != "earn" && w[1] != "skip")) return fail(line, "advert earn|skip");
-        engine_.module<AdvertLayer>()->setNextRewardEarned(w[1] == "earn");
+        engine_->module<AdvertLayer>()->setNextRewardEarned(w[1] == "earn");
     } else if (cmd == "clock") {
         double h;
         if (!need(2, "clock +HOURS") || !parseDouble(w[1], h) || std::fabs(h) > 24.0 * 365 * 100)
             return fail(line, "clock takes hours, e.g. +24 (within a hundred years)");
-        engine_.clock().advance(std::chrono::seconds(static_cast<long long>(std::llround(h * 3600))));
+        engine_->clock().advance(std::chrono::seconds(static_cast<long long>(std::llround(h * 3600))));
     } else if (cmd == "app") {
         if (!need(2, "app background|foreground") || (w[1] != "background" && w[1] != "foreground"))
             return fail(line, "app background|foreground");
-        if (w[1] == "background") engine_.app().lifecycle().enterBackground();
-        else engine_.app().lifecycle().enterForeground();
+        if (w[1] == "background") engine_->app().lifecycle().enterBackground();
+        else engine_->app().lifecycle().enterForeground();
     } else if (cmd == "pref") {
         if (!need(4, "pref set KEY VALUE") || w[1] != "set") return fail(line, "usage: pref set KEY VALUE");
         const std::string& v = w[3];
         int i;
         double f;
-        if (v.rfind("s:", 0) == 0) engine_.store().setString(w[2], v.substr(2));
-        else if (v.rfind("f:", 0) == 0 && parseDouble(v.substr(2), f)) engine_.store().setFloat(w[2], static_cast<float>(f));
-        else if (parseInt(v, i)) engine_.store().setInt(w[2], i);
+        if (v.rfind("s:", 0) == 0) engine_->store().setString(w[2], v.substr(2));
+        else if (v.rfind("f:", 0) == 0 && parseDouble(v.substr(2), f)) engine_->store().setFloat(w[2], static_cast<float>(f));
+        else if (parseInt(v, i)) engine_->store().setInt(w[2], i);
         else return fail(line, "a pref value is an integer, f:FLOAT or s:TEXT");
     } else if (cmd == "report") {
         if (!need(2, "report PATH")) return false;
-        engine_.trace().write("report", reportOf(w[1]));
+        engine_->trace().write("report", reportOf(w[1]));
     } else if (cmd == "serve") {
         // serve URL FILE [STATUS [FRAMES]]: the address answers with the file's bytes, FRAMES frames on.
         int status = 200, frames = 1;
@@ -331,7 +342,21 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         if (!in) return fail(line, "serve: cannot read " + file.string());
         std::ostringstream body;
         body << in.rdbuf();
-        engine_.module<WebRequests>()->serve(w[1], body.str(), status, frames);
+        engine_->module<WebRequests>()->serve(w[1], body.str(), status, frames);
+    } else if (cmd == "restart") {
+        if (!need(1, "restart")) return false;
+        if (!restart_) return fail(line, "restart: this runner cannot restart the game (only a headless session can)");
+        if (sink_) engine_->trace().removeSink(sink_);
+        sink_ = 0;
+        fingers_.reset();  // the fingers of the process that ended
+        engine_ = &restart_();
+        if (planned_) {
+            // What the new game wrote while it started is seen first, as run() sees a start.
+            for (const TraceLine& l : engine_->trace().lines()) traceExpects_.seen(l);
+            sink_ = engine_->trace().addSink([this](const TraceLine& l) { traceExpects_.seen(l); });
+        }
+        if (forgetTrace_) engine_->trace().keepLines(false);
+        historyPlace_.clear();
     } else if (cmd == "expect") {
         return expect(w, line);
     } else {
@@ -349,14 +374,14 @@ bool SessionRunner::touch(const std::vector<std::string>& w, int line) {
     if (!(up || at) || !parseInt(w[2], id) || id < 0 || id > 9) return fail(line, usage);
     if (at && (!parseDouble(w[3], x) || !parseDouble(w[4], y) || !std::isfinite(x) || !std::isfinite(y))) return fail(line, usage);
     if (!fingers_)
-        fingers_ = std::make_unique<PlayerInput>(engine_, [this](const std::string& command) { runCommand(command, fingerLine_); });
+        fingers_ = std::make_unique<PlayerInput>(*engine_, [this](const std::string& command) { runCommand(command, fingerLine_); });
     if (w[1] != "down" && !fingers_->fingerDownNow(id)) {
-        engine_.trace().write("click", "touch " + w[1] + " " + w[2] + " ignored: finger " + w[2] + " is not down");
+        engine_->trace().write("click", "touch " + w[1] + " " + w[2] + " ignored: finger " + w[2] + " is not down");
         return true;
     }
     fingerLine_ = line;
     UiLayout layout;
-    layout.compute(engine_.world(), kCanvasWidth, kCanvasHeight);
+    layout.compute(engine_->world(), kCanvasWidth, kCanvasHeight);
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     if (w[1] == "down") fingers_->fingerDown(id, fx, fy, layout);
     else if (w[1] == "move") fingers_->fingerMove(id, fx, fy, layout);
@@ -367,33 +392,34 @@ bool SessionRunner::touch(const std::vector<std::string>& w, int line) {
     return !result_.scriptError;
 }
 
-Button* SessionRunner::tap(float x, float y) {
+std::string SessionRunner::tap(float x, float y) {
     const std::string at = "tap " + fmt(x) + " " + fmt(y);
     if (!(x >= 0 && x < kCanvasWidth && y >= 0 && y < kCanvasHeight)) {
-        engine_.trace().write("click", at + " ignored: outside the 1280 x 720 canvas");
-        return nullptr;
+        engine_->trace().write("click", at + " ignored: outside the 1280 x 720 canvas");
+        return {};
     }
     // The window's own layout on a screen of the canvas's size: screen pixels are canvas pixels.
     UiLayout layout;
-    layout.compute(engine_.world(), kCanvasWidth, kCanvasHeight);
+    layout.compute(engine_->world(), kCanvasWidth, kCanvasHeight);
     UiHit hit = layout.hitAt(x, y);
     if (!hit.button) {
-        std::string top = hit.catcher ? " (" + engine_.world().addressOf(*hit.catcher) + " is on top)" : "";
-        engine_.trace().write("click", at + " reaches no button" + top);
-        return nullptr;
+        std::string top = hit.catcher ? " (" + engine_->world().addressOf(*hit.catcher) + " is on top)" : "";
+        engine_->trace().write("click", at + " reaches no button" + top);
+        return {};
     }
-    const std::string path = engine_.world().addressOf(hit.button->gameObject());
+    std::string path = engine_->world().addressOf(hit.button->gameObject());
+    if (path.empty()) path = hit.button->gameObject().path();  // no path finds it alone: its plain one
     if (!hit.button->clickable()) {
-        engine_.trace().write("click", at + " on " + path + " ignored: " + whyNotClickable(*hit.button));
-        return nullptr;
+        engine_->trace().write("click", at + " on " + path + " ignored: " + whyNotClickable(*hit.button));
+        return {};
     }
-    engine_.trace().write("click", at + " on " + path);
+    engine_->trace().write("click", at + " on " + path);
     pressAndClick(*hit.button);
-    return hit.button;
+    return path;
 }
 
 std::string SessionRunner::reportOf(const std::string& path) {
-    GameObject* o = engine_.world().find(path);
+    GameObject* o = engine_->world().find(path);
     if (!o || o->destroying()) return path + " gone";
     Vec3 p = o->transform().position(), r = o->transform().eulerAngles();
     std::string text = path + " at " + fmt(p.x) + " " + fmt(p.y) + " " + fmt(p.z) + " rotation " + fmt(r.x) + " " +
@@ -422,7 +448,7 @@ bool SessionRunner::runLeadingPrefs(std::istream& script, const std::string& scr
 bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
     if (w.size() < 2) return fail(line, "expect what?");
     const std::string& what = w[1];
-    World& world = engine_.world();
+    World& world = engine_->world();
     auto need = [&](size_t n, const char* usage) {
         if (w.size() != n) return fail(line, std::string("usage: expect ") + usage);
         return true;
@@ -462,7 +488,7 @@ bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
     } else if (what == "pref") {
         if (!need(4, "pref KEY VALUE")) return false;
         const std::string& v = w[3];
-        Store& s = engine_.store();
+        Store& s = engine_->store();
         if (v.rfind("s:", 0) == 0) {
             std::string a = s.getString(w[2], "");
             check(a == v.substr(2), line, "pref " + w[2], inQuotes(v.substr(2)), inQuotes(a));
@@ -525,11 +551,11 @@ bool SessionRunner::expect(const std::vector<std::string>& w, int line) {
         check(rb && rb->velocity().length() <= v, line, "speed " + w[2], "at most " + fmt(v), actual);
     } else if (what == "scene") {
         if (!need(3, "scene NAME")) return false;
-        check(engine_.sceneName() == w[2], line, "scene", w[2], engine_.sceneName());
+        check(engine_->sceneName() == w[2], line, "scene", w[2], engine_->sceneName());
     } else if (what == "timescale") {
         double v;
         if (!need(3, "timescale VALUE") || !parseDouble(w[2], v)) return fail(line, "usage: expect timescale VALUE");
-        float a = engine_.time().timeScale();
+        float a = engine_->time().timeScale();
         check(std::fabs(a - v) <= 1e-6, line, "timescale", fmt(v), fmt(a));
     } else if (what == "colour") {
         if (w.size() != 6 && w.size() != 7) return fail(line, "usage: expect colour PATH R G B [A]");

@@ -16,7 +16,6 @@
 
 namespace pw {
 
-class Button;
 class Engine;
 class PlayerInput;
 
@@ -50,15 +49,20 @@ public:
     // a recording of those lines replays headless to the same trace. False on a script error.
     bool runCommand(const std::string& text, int line = 0);
     // A finger's tap at a point of the 1280 x 720 canvas, through the window's layout and hit test: the
-    // button on top there is pressed and clicked. Returns that button, or null when the tap reached none
-    // (the trace says why); the pointer holds until the next frame runs.
-    Button* tap(float x, float y);
+    // button on top there is pressed and clicked. Returns the path of that button as it was when tapped, or
+    // an empty text when the tap reached none (the trace says why).
+    std::string tap(float x, float y);
     const SessionResult& result() const { return result_; }
     // Called after each frame a `wait` or `frames` line runs, with the line and the frame's wall time, for
     // the benchmark that finds the slowest frame of every session. Unset, no frame is timed. What the
     // trace shows never depends on it.
     using FrameTimer = std::function<void(int line, double microseconds)>;
     void setFrameTimer(FrameTimer timer) { frameTimer_ = std::move(timer); }
+    // What `restart` does: ends the running game as a killed process ends (nothing written after the last
+    // frame's commit is kept) and starts it again on the same store, returning the new engine. Without one
+    // (the window), `restart` is a script error.
+    using Restart = std::function<Engine&()>;
+    void setRestart(Restart restart) { restart_ = std::move(restart); }
     const TraceExpects& traceExpects() const { return traceExpects_; }
 
 private:
@@ -74,7 +78,7 @@ private:
     bool failStep(int line, const std::string& what, const std::string& reason);
     bool touch(const std::vector<std::string>& words, int line);
 
-    Engine& engine_;
+    Engine* engine_;
     std::ostream& out_;
     std::string scriptName_;
     SessionResult result_;
@@ -89,6 +93,7 @@ private:
     // The sessions' fingers (`touch`): the window's own input core, on a screen of the canvas's size.
     std::unique_ptr<PlayerInput> fingers_;
     int fingerLine_ = 0;
+    Restart restart_;
 };
 
 // A trace expect's words: `expect KIND "T"`, `expect next KIND "T"` or `expect no KIND "T"`.

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/Explore.h"
+#include "app/Launch.h"
 #include "app/NavBake.h"
 #include "app/SaveAtExit.h"
 #include "app/ScriptHeader.h"
@@ -22,7 +24,6 @@
 #include "app/desktop/Window.h"
 #include "engine/Engine.h"
 #include "engine/log/Escape.h"
-#include "engine/web/WebRequests.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,10 @@ const char* kHelp = R"(parkway - the Parkway game
   parkway schema
       Prints the JSON Schema (draft 2020-12) of scene and prefab files, made from the components'
       declarations; content/content.schema.json is its output, named by every scene's "$schema".
+  parkway explore --content DIR --seeds A..B --minutes M [--data-dir DIR] [--out DIR] [--jobs N]
+      Plays each seed as a random player for M minutes from a fresh store and checks the game's
+      invariants after every step; writes a replay script per violation into --out; exits 1 when a seed
+      broke one (docs/explore.md).
   parkway -h | --help
   parkway --version
 
@@ -219,6 +224,8 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "explore")
+        return pw::exploreMain(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     Args args;
     std::string error;
     if (!parse(argc, argv, args, error)) {
@@ -327,39 +334,43 @@ int main(int argc, char** argv) {
         args.content = found;
     }
     bool starting = true;
-    pw::EngineOptions opts;
-    opts.content = args.content;
-    opts.dataDir = dataDir;
-    opts.seed = args.seed;
-    opts.headless = true;
-    opts.traceSink = pw::tracePrinter(starting);
-    pw::Engine engine(opts);
-    engine.log().setShowDebug(args.tracePhysics);
-    // A session reaches no network: its downloads are served by the script or fail on a fixed frame.
-    engine.module<pw::WebRequests>()->setNetworkAllowed(false);
-    engine.clock().pin(std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000)));
-    pw::SessionRunner runner(engine, std::cout);
-    // The script's leading `pref set` lines are progress the session starts with: the start scene's first
-    // frame reads them.
-    if (!runner.runLeadingPrefs(script, *args.script)) return 2;
+    pw::LaunchOptions launch;
+    launch.engine.content = args.content;
+    launch.engine.dataDir = dataDir;
+    launch.engine.seed = args.seed;
+    launch.engine.headless = true;
+    launch.engine.traceSink = pw::tracePrinter(starting);
+    launch.start = args.start;
+    launch.tracePhysics = args.tracePhysics;
+    std::unique_ptr<pw::Engine> engine;
+    std::unique_ptr<pw::SessionRunner> runner;  // ends before its engine
+    bool prefsRan = true;
+    engine = pw::launchHeadless(launch, pw::sessionClockStart(), error, [&](pw::Engine& e) {
+        runner = std::make_unique<pw::SessionRunner>(e, std::cout);
+        // The script's leading `pref set` lines are progress the session starts with: the start scene's
+        // first frame reads them.
+        prefsRan = runner->runLeadingPrefs(script, *args.script);
+        return prefsRan;
+    });
+    if (!prefsRan) return 2;
     script.clear();
     script.seekg(0);
-    try {
-        if (args.start) engine.loadScene(*args.start);
-        else engine.loadScene(0);
-    } catch (const std::exception& e) {
-        std::cerr << "parkway: " << pw::escapeControl(e.what()) << "\n";
-        return 2;
-    }
-    engine.frame();
     starting = false;
-    if (engine.sceneName().empty()) {
-        // The trace above says why; a session without its start scene would test nothing.
-        std::cerr << "parkway: the start scene cannot be loaded\n";
+    if (!engine) {
+        std::cerr << "parkway: " << pw::escapeControl(error) << "\n";
         return 2;
     }
-    runner.forgetTraceLines();
-    pw::SessionResult result = runner.run(script, *args.script);
+    runner->forgetTraceLines();
+    runner->setRestart([&]() -> pw::Engine& {
+        engine = pw::relaunchHeadless(std::move(engine), launch, error);
+        if (!engine) {
+            std::cout.flush();
+            std::cerr << "parkway: restart: " << pw::escapeControl(error) << "\n";
+            std::exit(2);
+        }
+        return *engine;
+    });
+    pw::SessionResult result = runner->run(script, *args.script);
     std::cout.flush();
     pw::saveAtExit(engine, result);
     return result.exitCode();

@@ -172,6 +172,16 @@ void Store::openInMemory() {
     closeFile();
 }
 
+void Store::abandon() {
+    file_.reset();
+    path_.clear();
+    dirty_.clear();
+    clearAll_ = false;
+    failing_ = false;
+}
+
+std::map<std::string, StoreValue> Store::values() const { return {values_.begin(), values_.end()}; }
+
 void Store::closeFile() {
     file_.reset();
     path_.clear();

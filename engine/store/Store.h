@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -85,6 +86,12 @@ public:
     private:
         Store& store_;
     };
+
+    // The process dies here: what was written since the last commit never reaches the file, nor anything
+    // written from now on (the store goes on in memory). A session's restart stands for a kill with it.
+    void abandon();
+    // Every key and its value, in key order.
+    std::map<std::string, StoreValue> values() const;
 
     bool persistent() const;
     // Something written since open() is not in the file, and no later commit can put it there unasked.

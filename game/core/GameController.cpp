@@ -281,7 +281,7 @@ void GameController::checkLevelReward() {
     Level_Data& r = currentLevelData();
     if (r.isRewardBase && r.coinReward >= 1) {
         Game_Elements.levelCompleteReward->text = std::to_string(r.coinReward);
-        creditCoin(r.coinReward);
+        creditCoin(r.coinReward, "level reward");
     } else if (r.isRewardBase) {
         Game_Elements.gameCompleteRewardCoinsObj->setActive(false);
     } else {
@@ -303,7 +303,7 @@ void GameController::doubleTheReward() {
     r.coinReward = saturatingAdd(r.coinReward, r.coinReward);
     Game_Elements.levelCompleteReward->text = std::to_string(r.coinReward);
     // The extra reaches the balance the player sees and spends.
-    creditCoin(r.coinReward / 2);
+    creditCoin(r.coinReward / 2, "double reward");
     Game_Elements.doubleRewardBtn->setActive(false);
 }
 

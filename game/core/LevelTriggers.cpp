@@ -43,7 +43,7 @@ void Coin::onTriggerEnter(const Contact& other) {
     taken_ = true;
     MainPartical->setActive(false);
     Partical->setActive(true);
-    creditCoin(kCoinValue);
+    creditCoin(kCoinValue, "pickup");
 }
 
 void NewCheckPoint::describe(Describe<NewCheckPoint>& d) {

@@ -171,7 +171,7 @@ void DailyRewardWindow::showClaimed(int day) {
     popupImage->sprite = reward.picture;
     if (reward.amount >= 1) {
         popupText->text = fill("You got {0} {1}!", {std::to_string(reward.amount), reward.name});
-        creditCoin(reward.amount);
+        creditCoin(reward.amount, "daily reward");
     } else {
         popupText->text = fill("You got {0}!", {reward.name});
     }

@@ -122,7 +122,7 @@ void DemoWHEELS::prizeWon(const PrizePiece& piece, bool crediting) {
     claimButton->setActive(true);
     if (crediting) {
         // What the panel shows as won and has not paid yet, this prize and any earlier unpaid one.
-        creditCoin(unpaid());
+        creditCoin(unpaid(), "wheel");
         paid_ = ammount;
     }
     rewardText->text = std::to_string(ammount);

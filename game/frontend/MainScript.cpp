@@ -41,7 +41,7 @@ void MainScript::WatchVideo() {
 
 void MainScript::GetCoin() { payVideoReward(); }
 
-void MainScript::payVideoReward() { creditCoin(kVideoReward); }
+void MainScript::payVideoReward() { creditCoin(kVideoReward, "video advert"); }
 
 void MainScript::ButtonSound() {
     SoundManager::clickFirstLoaded();

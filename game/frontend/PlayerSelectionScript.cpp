@@ -148,7 +148,7 @@ void PlayerSelectionScript::Buy() {
         throw EngineError("Players[" + std::to_string(index) + "].PlayerPrice is " + std::to_string(p.PlayerPrice) +
                           ": a price is 0 coins or more; nothing is bought");
     if (p.IsLock && coins >= p.PlayerPrice) {
-        s.setInt(keys::kCoin, coins - p.PlayerPrice);  // 0 <= price <= coins: cannot overflow
+        creditCoin(-p.PlayerPrice, "purchase");  // 0 <= price <= coins: cannot overflow
         s.setInt(keys::numberedKey(keys::kPlayerPrefix, index), 1);
         p.IsLock = false;
         checkPlayerStats();
@@ -168,7 +168,7 @@ void PlayerSelectionScript::SelectBtn() {
 void PlayerSelectionScript::HomeBtn() { Loading1->setActive(true); }
 
 void PlayerSelectionScript::CashBtn() {
-    creditCoin(kCashButtonCoins);
+    creditCoin(kCashButtonCoins, "cash button");
 }
 
 void PlayerSelectionScript::ButtonSound() {

@@ -241,7 +241,7 @@ TEST(SessionRunnerTap, ATapReachesTheButtonOnTopThereOrNothing) {
         EXPECT_EQ(t.count("click", row.trace), 1);
         EXPECT_EQ(t.count("click", "tap "), 1) << "one line a tap";
     }
-    for (const char* bad : {"tap 5", "tap a 5", "tap 5 6 7"}) {
+    for (const char* bad : {"tap 5", "tap a 5", "tap 5 6 7", "restart"}) {  // a runner without a way to restart
         test::TestEngine t;
         t.load("Taps", scene);
         std::ostringstream out;

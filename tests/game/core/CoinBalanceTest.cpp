@@ -1,5 +1,5 @@
 // Credits to the coin balance stop at the top of the integer range instead of wrapping to a debt, from
-// every screen that pays.
+// every screen that pays; each change names its payer in the trace.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -20,8 +20,11 @@ TEST(CoinBalance, CreditsSaturate) {
         SCOPED_TRACE(r.balance);
         test::TestEngine t;
         t->store().setInt("Coin", r.balance);
-        creditCoin(r.credit);
+        creditCoin(r.credit, "test");
         EXPECT_EQ(t->store().getInt("Coin", 0), r.expected);
+        EXPECT_EQ(t.count("coin", "+" + std::to_string(r.credit) + " test: " + std::to_string(r.balance) + " -> " +
+                                      std::to_string(r.expected)),
+                  1);
     }
 }
 
@@ -31,6 +34,7 @@ TEST(CoinBalance, TheVideoRewardAtTheTopOfTheRange) {
     t->store().setInt("Coin", INT_MAX - 100);
     t.component<MainScript>("Canvas").GetCoin();
     EXPECT_EQ(t->store().getInt("Coin", 0), INT_MAX);
+    EXPECT_EQ(t.count("coin", "+500 video advert: "), 1);
 }
 
 }  // namespace

@@ -1,0 +1,233 @@
+#include "app/RandomPlayer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/Launch.h"
+#include "app/SessionRunner.h"
+#include "engine/Engine.h"
+
+namespace pw {
+
+namespace {
+// The explorer's own choices: a generator whose sequence the standard fixes, read without the library's
+// distributions (whose results differ between libraries), so that a seed plays the same everywhere.
+class Choices {
+public:
+    explicit Choices(std::uint32_t seed) : g_(0x9e3779b97f4a7c15ull ^ seed) {}
+    double unit() { return static_cast<double>(g_() >> 11) * 0x1.0p-53; }
+    double range(double a, double b) { return a + (b - a) * unit(); }
+    size_t below(size_t n) { return n ? static_cast<size_t>(g_() % n) : 0; }
+    template <class T, size_t N>
+    const T& pick(const T (&items)[N]) {
+        return items[below(N)];
+    }
+
+private:
+    std::mt19937_64 g_;
+};
+
+// Two decimals at most, no trailing zeros: "1.5", "0.25", "3".
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+constexpr std::uint64_t kHashStart = 1469598103934665603ull;
+void hashInto(std::uint64_t& h, std::string_view s) {
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    h ^= 0xff;  // a separator, so that "ab" + "c" differs from "a" + "bc"
+    h *= 1099511628211ull;
+}
+
+class Player {
+public:
+    Player(const ExploreSettings& settings, std::uint32_t seed, const std::vector<ExploreStep>* replay,
+           const std::vector<std::uint64_t>* expected)
+        : settings_(settings), choices_(seed), replay_(replay), expected_(expected) {
+        launch_.engine.content = settings.content;
+        launch_.engine.dataDir = settings.dataDir;
+        launch_.engine.seed = seed;
+        launch_.engine.headless = true;
+        launch_.engine.traceSink = [this](const TraceLine& l) { see(l); };
+    }
+
+    SeedRun play() {
+        std::error_code ec;
+        std::filesystem::remove_all(settings_.dataDir, ec);  // a fresh install
+        std::string error;
+        engine_ = launchHeadless(launch_, sessionClockStart(), error);
+        if (!engine_) {
+            run_.violation = Violation{"restart", "launch", "the game cannot start: " + error, ""};
+            return std::move(run_);
+        }
+        started();
+        runner_ = std::make_unique<SessionRunner>(*engine_, null_);
+        runner_->setRestart([this]() -> Engine& { return restart(); });
+        ScreenButtons screen = screenButtons(*engine_);
+        for (size_t i = 0; played() < settings_.seconds; ++i) {
+            if (replay_ && i >= replay_->size()) break;
+            ExploreStep step = replay_ ? (*replay_)[i] : choose(screen);
+            run_.steps.emplace_back();
+            std::optional<Violation> v;
+            try {
+                for (const std::string& line : step) {
+                    run_.steps.back().push_back(line);
+                    runLine(line);
+                    // A quit: the player opens the app again at once, as a session goes on after a quit
+                    // only with a restart next.
+                    if (!replay_ && engine_->app().quitRequested()) {
+                        run_.steps.back().push_back("restart");
+                        runLine("restart");
+                    }
+                }
+            } catch (const std::exception& e) {
+                v = Violation{"explorer", "exception", e.what(), ""};
+            }
+            run_.stepHashes.push_back(hash_);
+            if (!v && expected_ && i < expected_->size() && (*expected_)[i] != hash_)
+                v = Violation{"same seed", "trace",
+                              "a second play of the seed wrote another trace from step " + std::to_string(i + 1) +
+                                  " on",
+                              ""};
+            if (!v) {
+                screen = screenButtons(*engine_);
+                v = checks_.afterStep(*engine_, screen, played());
+            }
+            // The first broken invariant is the seed's report; a seed's own play goes on to its end, so that
+            // what it reaches counts, while a replay has shown what it had to.
+            if (v && !run_.violation) {
+                run_.violation = std::move(v);
+                run_.brokenAt = played();
+                run_.brokenStep = run_.steps.size();
+                if (replay_) break;
+            }
+        }
+        run_.played = played();
+        runner_.reset();
+        engine_.reset();
+        return std::move(run_);
+    }
+
+private:
+    double played() const { return before_ + engine_->time().unscaledTime(); }
+
+    void started() {
+        engine_->trace().keepLines(false);  // ten minutes of lines: the sink reads them as they come
+        checks_.start(*engine_);
+    }
+
+    void see(const TraceLine& l) {
+        hashInto(hash_, std::to_string(segment_) + " " + std::to_string(std::llround(l.time * 1000)));
+        hashInto(hash_, l.kind);
+        hashInto(hash_, l.text);
+        if (l.kind == "scene") run_.scenes.insert(l.text);
+        checks_.see(l);
+    }
+
+    Engine& restart() {
+        checks_.beforeRestart(*engine_);
+        before_ += engine_->time().unscaledTime();
+        ++segment_;
+        std::string error;
+        engine_ = relaunchHeadless(std::move(engine_), launch_, error, [this](Engine& e) {
+            checks_.afterReopen(e);
+            return true;
+        });
+        if (!engine_) throw std::runtime_error("the game cannot start again: " + error);
+        started();
+        return *engine_;
+    }
+
+    void runLine(const std::string& line) {
+        float x = 0, y = 0;
+        char rest = 0;
+        if (std::sscanf(line.c_str(), "tap %f %f%c", &x, &y, &rest) == 2) {
+            const std::string scene = engine_->sceneName();
+            const std::string path = runner_->tap(x, y);
+            if (!path.empty()) run_.buttons.insert(scene + ":" + path);
+            return;
+        }
+        if (!runner_->runCommand(line)) throw std::runtime_error("the explorer wrote a bad session line: " + line);
+    }
+
+    ExploreStep choose(const ScreenButtons& screen) {
+        const double r = choices_.unit();
+        if (!screen.reachable.empty() && r < 0.5) {
+            // The buttons not tapped yet weigh ten times as much: ten minutes reach deep screens.
+            std::vector<double> weights;
+            double total = 0;
+            for (const ShownButton& b : screen.reachable) {
+                weights.push_back(run_.buttons.count(b.key) ? 1 : 10);
+                total += weights.back();
+            }
+            double at = choices_.range(0, total);
+            size_t k = 0;
+            while (k + 1 < weights.size() && at >= weights[k]) at -= weights[k++];
+            const ShownButton& b = screen.reachable[k];
+            return {"tap " + num(b.x) + " " + num(b.y), "wait " + num(choices_.range(0.1, 1.5))};
+        }
+        if (r < 0.66) {
+            static const double vertical[] = {1, 1, -1, 0.5};
+            static const double horizontal[] = {-1, -0.5, 0, 0, 0.5, 1};
+            const double v = choices_.pick(vertical), h = choices_.pick(horizontal);
+            ExploreStep s{"axis Vertical " + num(v)};
+            if (h != 0) s.push_back("axis Horizontal " + num(h));
+            s.push_back("wait " + num(choices_.range(0.5, 8)));
+            if (h != 0) s.push_back("axis Horizontal 0");
+            s.push_back("axis Vertical 0");
+            return s;
+        }
+        if (r < 0.71) {
+            static const char* const keys[] = {"Space", "Climb", "Descend", "Mouse0"};
+            const std::string k = choices_.pick(keys);
+            return {"key " + k + " down", "wait " + num(choices_.range(0.2, 4)), "key " + k + " up"};
+        }
+        if (r < 0.74) {
+            return {"axis \"Mouse X\" " + num(choices_.range(-1, 1)), "axis \"Mouse Y\" " + num(choices_.range(-1, 1)),
+                    "wait " + num(choices_.range(0.1, 1)), "axis \"Mouse X\" 0", "axis \"Mouse Y\" 0"};
+        }
+        if (r < 0.88) return {"wait " + num(choices_.range(0.5, 10))};
+        if (r < 0.92)
+            return {"app background", "wait " + num(choices_.range(0.5, 5)), "app foreground", "wait 0.2"};
+        if (r < 0.97) {
+            const double h = std::round(choices_.range(-48, 48) * 2) / 2;
+            return {std::string("clock ") + (h >= 0 ? "+" : "") + num(h), "wait 0.1"};
+        }
+        return {"restart", "wait 0.5"};
+    }
+
+    const ExploreSettings& settings_;
+    Choices choices_;
+    const std::vector<ExploreStep>* replay_;
+    const std::vector<std::uint64_t>* expected_;
+    LaunchOptions launch_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SessionRunner> runner_;
+    std::ostream null_{nullptr};
+    ExploreChecks checks_;
+    SeedRun run_;
+    std::uint64_t hash_ = kHashStart;
+    int segment_ = 0;
+    double before_ = 0;  // seconds of play of the processes that ended
+};
+}  // namespace
+
+SeedRun playSeed(const ExploreSettings& settings, std::uint32_t seed, const std::vector<ExploreStep>* replay,
+                 const std::vector<std::uint64_t>* expectedHashes) {
+    return Player(settings, seed, replay, expectedHashes).play();
+}
+
+}  // namespace pw
