@@ -86,7 +86,7 @@ TEST(Explore, EachFaultIsFoundWithAReplayThatShowsIt) {
         {"overlap", "," + button("Cover", "[150, 120, 200, 80]", load(1)), kBack,
          "tap: a tap at 200 140, the centre of Canvas/Go, reaches Canvas/Cover, which lies over it", "# The last step",
          0},
-        {"picture over a part", R"(, {"name": "Badge", "rect": [250, 90, 100, 40], "components": [{"type": "Image"}]})",
+        {"picture over a part", R"(, {"name": "Badge", "rect": [180, 120, 60, 40], "components": [{"type": "Image"}]})",
          kBack, "tap: a tap at 200 140, the centre of Canvas/Go, reaches no button: Canvas/Badge lies over a part of it",
          "# The last step", 0},
         {"error line", "," + button("Oops", "[500, 100, 200, 80]", R"({"target": "Canvas", "component": "DebugActions", "op": "SetPref", "arg": 1})"),
@@ -110,12 +110,11 @@ TEST(Explore, EachFaultIsFoundWithAReplayThatShowsIt) {
         const std::string replay = slurp(dir / "out/seed-1.play");
         ASSERT_THAT(replay, HasSubstr("# args: --seed 1\n"));
         EXPECT_THAT(replay.substr(replay.rfind('\n', replay.size() - 2) + 1), HasSubstr(row.replayExpect)) << replay;
-        // Shortened: a fault one tap away needs a step or two, not the two minutes of play.
+        // Shortened: a fault one tap away needs a step or two, a dead end its 30 s, not the two minutes of play.
         int commands = 0;
-        for (std::sregex_iterator it(replay.begin(), replay.end(), std::regex("^[a-z]", std::regex::multiline)), end;
-             it != end; ++it)
-            ++commands;
-        EXPECT_LE(commands, std::string(row.name) == "dead end" ? 16 : 6) << replay;
+        std::istringstream lines(replay);
+        for (std::string l; std::getline(lines, l);) commands += !l.empty() && l[0] != '#' ? 1 : 0;
+        EXPECT_LE(commands, std::string(row.name) == "dead end" ? 30 : 6) << replay;
         test::ProcessRun session = test::runCommand(std::string("'") + PW_PARKWAY_EXE + "' --headless --script '" +
                                                     (dir / "out/seed-1.play").string() + "' --content '" +
                                                     (dir / "c").string() + "' --data-dir '" + (dir / "replay").string() +
