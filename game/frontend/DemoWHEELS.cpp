@@ -93,7 +93,7 @@ void DemoWHEELS::payWithoutPanel(const std::vector<PrizePiece>& pieces, int unpa
     const PrizePiece& won = pieces[static_cast<size_t>(i)];
     engine().log().info(prizeLine(won));
     engine().log().info("the reward wheel is gone: the spin the advert bought is paid without it");
-    creditCoin(saturatingAdd(won.amount, unpaid));
+    creditCoin(saturatingAdd(won.amount, unpaid), "wheel");
 }
 
 void DemoWHEELS::rewardDone() {
