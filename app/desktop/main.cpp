@@ -372,6 +372,6 @@ int main(int argc, char** argv) {
     });
     pw::SessionResult result = runner->run(script, *args.script);
     std::cout.flush();
-    pw::saveAtExit(engine, result);
+    pw::saveAtExit(*engine, result);
     return result.exitCode();
 }
