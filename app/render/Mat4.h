@@ -60,6 +60,16 @@ struct Mat4 {
         }
         return v;
     }
+    // A box of the world seen straight along -z of `rotation` from `eye`: x and y within +-half, depth
+    // nearZ..farZ in front of the eye (the sun's view for the shadow map).
+    static Mat4 ortho(float half, float nearZ, float farZ) {
+        Mat4 p;
+        p.at(0, 0) = 1 / half;
+        p.at(1, 1) = 1 / half;
+        p.at(2, 2) = -2 / (farZ - nearZ);
+        p.at(2, 3) = -(farZ + nearZ) / (farZ - nearZ);
+        return p;
+    }
     static Mat4 perspective(float fovYDegrees, float aspect, float nearZ, float farZ) {
         float f = 1.f / std::tan(fovYDegrees * 3.14159265f / 360.f);
         Mat4 p;

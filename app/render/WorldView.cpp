@@ -8,6 +8,7 @@
 
 #include "app/render/GlHeaders.h"
 #include "app/render/LineRibbons.h"
+#include "app/render/Looks.h"
 #include "app/render/Mat4.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
@@ -15,59 +16,165 @@
 #include "engine/core/World.h"
 #include "engine/physics/Colliders.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/vehicle/HelicopterDrive.h"
+#include "engine/vehicle/RaycastWheels.h"
+#include "engine/vehicle/ShipDrive.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/view/Camera.h"
 
 namespace pw {
 
 using gl::Mat4;
+using look::Surface;
 
 namespace {
 
-const Color kSky{0.53f, 0.74f, 0.92f, 1};
+// The sky at the horizon is the colour of the fog: far things fade into it.
+const Color kHorizon{0.78f, 0.86f, 0.93f, 1};
+const Color kZenith{0.3f, 0.52f, 0.85f, 1};
 const Color kGround{0.36f, 0.55f, 0.3f, 1};
 const Color kSolid{0.62f, 0.62f, 0.64f, 1};
 const Color kVehicle{0.85f, 0.15f, 0.12f, 1};
-const Color kTyre{0.08f, 0.08f, 0.09f, 1};
+const Vec3 kSunFrom{0.45f, 1.0f, 0.3f};  // towards the sun
 constexpr float kPi = 3.14159265f;
+constexpr int kShadowSize = 2048;
+constexpr float kShadowHalf = 45;  // metres of the world the shadow map covers either side of its centre
+constexpr int kSky = 7;            // the shader's surface for the sky dome; 0..6 are look::Surface
 
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
 uniform mat4 uModel;
+uniform mat4 uLightVp;
+uniform vec3 uSize;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec4 vLight;
 void main() {
-    vWorld = (uModel * vec4(aPos, 1.0)).xyz;
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
     vNormal = mat3(uModel) * aNormal;
+    vLocal = aPos * uSize;
+    vLocalNormal = aNormal;
+    vLight = uLightVp * world;
     gl_Position = uMvp * vec4(aPos, 1.0);
 }
 )";
 
-// Lambert light from the upper right plus sky ambient on the side facing the eye (the meshes do not all
-// wind their triangles one way); the ground gets a faint grid so that motion shows;
-// lines keep their own colour, unlit; distance fades into the sky.
+// One sun with a shadow map and a sky that lights what faces up; painted surfaces draw their markings
+// from the part's own metres (vLocal); distance fades into the horizon's colour. The meshes do not all
+// wind their triangles one way, so a face is lit on the side the eye sees.
 const char* kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uEye;
-uniform vec3 uSky;
-uniform int uGround;
+uniform vec3 uSun;
+uniform vec3 uSize;
+uniform float uTime;
+uniform int uSurface;
+uniform highp sampler2DShadow uShadow;
+out vec4 outColor;
+
+const vec3 kHorizon = vec3(0.78, 0.86, 0.93);
+const vec3 kZenith = vec3(0.3, 0.52, 0.85);
+
+float lightAt() {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.001 || p.x >= 0.999 || p.y <= 0.001 || p.y >= 0.999 || p.z >= 1.0) return 1.0;
+    float texel = 1.0 / 2048.0, sum = 0.0;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            sum += texture(uShadow, vec3(p.xy + vec2(float(i), float(j)) * texel, p.z - 0.0008));
+    return sum / 9.0;
+}
+
+float hash(vec2 p) {
+    return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
+}
+
+float band(float d, float halfWidth) {
+    return 1.0 - smoothstep(halfWidth * 0.7, halfWidth, abs(d));
+}
+
+void main() {
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    if (uSurface == 7) {
+        vec3 dir = normalize(vWorld - uEye);
+        float up = clamp(dir.y, 0.0, 1.0);
+        vec3 sky = mix(kHorizon, kZenith, pow(up, 0.55));
+        float sun = max(dot(dir, normalize(uSun)), 0.0);
+        sky += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.2 + pow(sun, 12.0) * 0.12);
+        outColor = vec4(sky, 1.0);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec3 c = uColor.rgb;
+    float alpha = uColor.a;
+    bool top = vLocalNormal.y > 0.5;
+    if (uSurface == 2) {
+        // Grass: patches of lighter and darker green, mown stripes.
+        float patch = hash(floor(vWorld.xz / 3.0));
+        c *= 0.9 + 0.12 * patch + 0.05 * step(0.5, fract(vWorld.x / 16.0));
+    } else if (uSurface == 3 && top) {
+        // Asphalt: grain, white edge lines, a dashed centre line along the length.
+        c *= 0.94 + 0.08 * hash(floor(vWorld.xz * 2.0));
+        float edge = uSize.x * 0.5 - 0.6;
+        float paint = max(band(abs(vLocal.x) - edge, 0.09), band(vLocal.x, 0.08) * step(0.5, fract(vLocal.z / 6.0)));
+        if (uSize.x < 4.0) paint = 0.0;
+        c = mix(c, vec3(0.92, 0.9, 0.8), paint);
+    } else if (uSurface == 4 && top) {
+        // A parking bay: a white painted outline, the fill in its colour.
+        vec2 edge = uSize.xz * 0.5 - abs(vLocal.xz);
+        float line = 1.0 - smoothstep(0.12, 0.16, min(edge.x, edge.y));
+        c = mix(c, vec3(0.97), line);
+        alpha = max(alpha, line);
+    } else if (uSurface == 5) {
+        // The sea: ripples moving in two directions bend the light; a glint towards the sun; the sky in it
+        // at a glancing look.
+        vec2 w = vWorld.xz;
+        vec3 ripple = vec3(0.06 * sin(w.x * 0.7 + uTime * 1.3) + 0.04 * sin(w.y * 1.1 - uTime * 1.7 + w.x * 0.3), 0.0,
+                           0.06 * cos(w.y * 0.6 + uTime * 1.1) + 0.04 * sin(w.x * 1.3 + uTime * 0.9));
+        n = normalize(n + ripple);
+        float facing = clamp(dot(n, normalize(toEye)), 0.0, 1.0);
+        c = mix(kHorizon * 0.9, c, 0.35 + 0.65 * facing);
+        vec3 h = normalize(normalize(uSun) + normalize(toEye));
+        c += vec3(1.0, 0.95, 0.85) * pow(max(dot(n, h), 0.0), 80.0) * 0.6;
+    } else if (uSurface == 6) {
+        c *= 0.93 + 0.1 * hash(floor(vWorld.xz * 3.0));
+    }
+    if (uSurface != 1) {
+        vec3 sun = normalize(uSun);
+        float shade = lightAt();
+        float diffuse = max(dot(n, sun), 0.0) * shade;
+        vec3 ambient = mix(vec3(0.32, 0.3, 0.28), vec3(0.5, 0.56, 0.66), n.y * 0.5 + 0.5);
+        c = c * (ambient + vec3(1.0, 0.96, 0.88) * diffuse * 0.72);
+    }
+    float fog = 1.0 - exp(-pow(max(dist - 40.0, 0.0) / 380.0, 1.6));
+    outColor = vec4(mix(c, kHorizon, fog), alpha);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMvp;
+void main() {
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+const char* kDepthFragment = R"(
 out vec4 outColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    if (dot(n, uEye - vWorld) < 0.0) n = -n;
-    vec3 light = normalize(vec3(0.4, 1.0, 0.3));
-    float lit = 0.45 + 0.55 * max(dot(n, light), 0.0);
-    vec3 c = uGround == 2 ? uColor.rgb : uColor.rgb * lit;
-    if (uGround == 1) {
-        vec2 g = abs(fract(vWorld.xz / 10.0) - 0.5);
-        c *= (min(g.x, g.y) < 0.006) ? 0.9 : 1.0;
-    }
-    float fog = clamp((length(vWorld - uEye) - 150.0) / 450.0, 0.0, 1.0);
-    outColor = vec4(mix(c, uSky, fog), uColor.a);
+    outColor = vec4(1.0);
 }
 )";
 
@@ -84,6 +191,20 @@ unsigned compile(GLenum kind, const char* src) {
         throw std::runtime_error(std::string("world shader: ") + log);
     }
     return s;
+}
+
+unsigned link(const char* vertexSource, const char* fragmentSource) {
+    unsigned vs = compile(GL_VERTEX_SHADER, vertexSource), fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    int ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) throw std::runtime_error("world shader does not link");
+    return program;
 }
 
 void vertex(std::vector<float>& v, Vec3 p, Vec3 n) {
@@ -142,29 +263,47 @@ Mat4 objectMatrix(const GameObject& o) {
     return Mat4::translate(t.position()) * Mat4::rotate(t.rotation()) * Mat4::scale(t.lossyScale());
 }
 
-Color lighter(Color c, float k) {
-    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+// The model an object is drawn as: its renderer's, else what its components say it is.
+std::string modelOf(const GameObject& o, const MeshRenderer* look) {
+    if (look && !look->model.empty()) return look->model;
+    if (o.getComponent<ShipDrive>()) return "ship";
+    if (o.getComponent<HelicopterDrive>()) return "helicopter";
+    if (o.getComponent<RaycastWheels>() || o.getComponent<VehicleController>()) return "car";
+    if (o.getComponent<ThirdPersonCharacter>()) return "girl";
+    return {};
+}
+
+// The bounds a model fills: what the renderer's shape says, else the object's colliders.
+look::Box boundsOf(const GameObject& o, const MeshRenderer* look) {
+    if (look && !look->shape.empty()) return {look->center, look->size};
+    const BoxCollider* trigger = nullptr;
+    for (auto* b : o.getComponents<BoxCollider>()) {
+        if (!b->isTrigger) return {b->center, b->size};
+        if (!trigger) trigger = b;
+    }
+    if (trigger) return {trigger->center, trigger->size};
+    if (auto* c = o.getComponent<CapsuleCollider>()) return {c->center, {2 * c->radius, c->height, 2 * c->radius}};
+    if (auto* s = o.getComponent<SphereCollider>()) return {s->center, Vec3{1, 1, 1} * (2 * s->radius)};
+    if (look) return {look->center, look->size};
+    return {};
 }
 
 }  // namespace
 
 WorldView::WorldView() {
-    unsigned vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    int ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) throw std::runtime_error("world shader does not link");
+    program_ = link(kVertex, kFragment);
     uMvp_ = glGetUniformLocation(program_, "uMvp");
     uModel_ = glGetUniformLocation(program_, "uModel");
     uColor_ = glGetUniformLocation(program_, "uColor");
     uEye_ = glGetUniformLocation(program_, "uEye");
-    uSky_ = glGetUniformLocation(program_, "uSky");
-    uGround_ = glGetUniformLocation(program_, "uGround");
+    uSurface_ = glGetUniformLocation(program_, "uSurface");
+    uSize_ = glGetUniformLocation(program_, "uSize");
+    uTime_ = glGetUniformLocation(program_, "uTime");
+    uLightVp_ = glGetUniformLocation(program_, "uLightVp");
+    uShadow_ = glGetUniformLocation(program_, "uShadow");
+    uSun_ = glGetUniformLocation(program_, "uSun");
+    depthProgram_ = link(kDepthVertex, kDepthFragment);
+    uDepthMvp_ = glGetUniformLocation(depthProgram_, "uMvp");
     cube_ = upload(cubeVertices());
     sphere_ = upload(sphereVertices());
     cylinder_ = upload(cylinderVertices());
@@ -172,15 +311,43 @@ WorldView::WorldView() {
     for (Vec3 p : {Vec3{-1, 0, -1}, Vec3{1, 0, -1}, Vec3{1, 0, 1}, Vec3{-1, 0, -1}, Vec3{1, 0, 1}, Vec3{-1, 0, 1}})
         vertex(quad, p, {0, 1, 0});
     ground_ = upload(quad);
-    glGenVertexArrays(1, &dynamic_.vao);
-    glGenBuffers(1, &dynamic_.vbo);
+
+    // The sun's depth: sized depth texture and comparison sampling exist alike in GL 3.3 and WebGL 2.
+    glGenTextures(1, &shadowDepth_);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    int previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(previous));
+    if (!complete) throw std::runtime_error("the shadow map's framebuffer is not complete");
 }
 
 WorldView::~WorldView() {
-    for (Mesh* m : {&cube_, &sphere_, &cylinder_, &ground_, &dynamic_}) {
+    for (Mesh* m : {&cube_, &sphere_, &cylinder_, &ground_}) {
         glDeleteBuffers(1, &m->vbo);
         glDeleteVertexArrays(1, &m->vao);
     }
+    for (Mesh& m : dynamic_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowDepth_);
+    glDeleteProgram(depthProgram_);
     glDeleteProgram(program_);
 }
 
@@ -190,6 +357,16 @@ WorldView::Mesh WorldView::upload(const std::vector<float>& data) {
     glGenBuffers(1, &m.vbo);
     fill(m, data, GL_STATIC_DRAW);
     return m;
+}
+
+WorldView::Mesh& WorldView::nextDynamic() {
+    if (dynamicUsed_ == dynamic_.size()) {
+        Mesh m;
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        dynamic_.push_back(m);
+    }
+    return dynamic_[dynamicUsed_++];
 }
 
 void WorldView::fill(Mesh& m, const std::vector<float>& data, unsigned usage) {
@@ -203,22 +380,212 @@ void WorldView::fill(Mesh& m, const std::vector<float>& data, unsigned usage) {
     m.count = static_cast<int>(data.size() / 6);
 }
 
-void WorldView::shape(const Mesh& m, const float* model, Color c) {
+void WorldView::shape(const Mesh& m, const float* model, Color c, int surface, Vec3 size) {
     Mat4 vp, mm;
     for (int i = 0; i < 16; ++i) vp.m[i] = viewProj_[i], mm.m[i] = model[i];
     Mat4 mvp = vp * mm;
     glUniformMatrix4fv(uMvp_, 1, GL_FALSE, mvp.m);
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, model);
     glUniform4f(uColor_, c.r, c.g, c.b, c.a);
+    glUniform1i(uSurface_, surface);
+    glUniform3f(uSize_, size.x, size.y, size.z);
     glBindVertexArray(m.vao);
     glDrawArrays(GL_TRIANGLES, 0, m.count);
     ++drawn_;
 }
 
+// Every shown thing of the world into the frame's lists: solid, see-through, lines, sparks.
+void WorldView::collect(const World& world, double seconds, Vec3 eye) {
+    solid_.clear();
+    seeThrough_.clear();
+    lines_.clear();
+    waters_.clear();
+    sparks_.clear();
+    dynamicUsed_ = 0;
+    const float dt = static_cast<float>(seconds - lastSeconds_);
+    lastSeconds_ = seconds;
+
+    auto put = [&](const Mesh& m, const Mat4& model, Color c, int surface = 0, Vec3 size = {1, 1, 1}, bool shadow = true) {
+        Item it{&m, {}, c, surface, size, shadow && c.a >= 0.999f};
+        for (int i = 0; i < 16; ++i) it.model[i] = model.m[i];
+        (c.a < 0.999f ? seeThrough_ : solid_).push_back(it);
+    };
+    std::vector<look::Part> parts;
+    auto putParts = [&]() {
+        for (const look::Part& p : parts) {
+            const Mesh& m = p.prim == look::Prim::Sphere ? sphere_ : p.prim == look::Prim::Cylinder ? cylinder_ : cube_;
+            put(m, p.model, p.colour, static_cast<int>(p.surface), p.size, p.castsShadow);
+        }
+        parts.clear();
+    };
+
+    // Where the vehicles are: a bay glows while one is inside it.
+    std::vector<Vec3> vehicles;
+    for (VehicleController* v : world.findAll<VehicleController>()) vehicles.push_back(v->gameObject().transform().position());
+
+    std::map<const GameObject*, Motion> moved;
+    std::vector<const GameObject*> stack;
+    for (GameObject* r : world.roots()) stack.push_back(r);
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy() || o->destroying()) continue;
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+
+        if (auto* line = o->getComponent<LineRenderer>(); line && line->enabled()) lines_.push_back(line);
+        auto* look = o->getComponent<MeshRenderer>();
+        if (auto* particles = o->getComponent<ParticleSystem>(); particles && particles->enabled() && particles->isPlaying())
+            sparks_.push_back({particles, o->transform().position(), look && look->enabled() ? look->color : kSparkColour});
+        if (look && !look->enabled()) continue;
+        Mat4 base = objectMatrix(*o);
+
+        if (std::string model = modelOf(*o, look); !model.empty()) {
+            look::Input in;
+            in.body = boundsOf(*o, look);
+            in.colour = look ? look->color : kVehicle;
+            in.seconds = seconds;
+            const Transform& t = o->transform();
+            Vec3 at = t.position();
+            auto known = motion_.find(o);
+            Motion m = known != motion_.end() ? known->second : Motion{at};
+            if (dt > 0) {
+                Vec3 d = at - m.last;
+                d.y = 0;
+                m.speed = Vec3::dot(d, t.forward()) / dt;
+                m.walking = d.length() / dt > 0.2f;
+                m.walked += d.length();
+            }
+            m.last = at;
+            moved[o] = m;
+            in.speed = m.speed;
+            in.walked = m.walked;
+            in.walking = m.walking;
+            if (auto* anim = o->getComponent<Animator>(); anim && !anim->triggers().empty()) in.action = anim->triggers().back();
+            if (auto* wheels = o->getComponent<RaycastWheels>(); wheels && wheels->enabled()) {
+                for (int i = 0; i < 4; ++i) {
+                    RaycastWheels::Pose p = wheels->wheelPose(i);
+                    in.wheels.push_back({p.centre, wheels->radius, i < 2 ? wheels->steerAngle() : 0.f, p.roll});
+                }
+            }
+            if (model == "bay") {
+                for (const Vec3& v : vehicles) {
+                    Vec3 local = t.inverseTransformPoint(v);
+                    look::Box zone = in.body;
+                    if (auto* trigger = o->getComponent<BoxCollider>()) zone = {trigger->center, trigger->size};
+                    Vec3 d = local - zone.centre;
+                    if (std::fabs(d.x) <= zone.size.x / 2 && std::fabs(d.z) <= zone.size.z / 2 &&
+                        d.y <= zone.size.y / 2 + 2 && d.y >= -zone.size.y / 2 - 2)
+                        in.occupied = true;
+                }
+            }
+            look::build(model, in, base, parts);
+            putParts();
+            continue;
+        }
+
+        if (look && !look->shape.empty()) {
+            const Mesh& m = look->shape == "sphere" ? sphere_ : look->shape == "cylinder" ? cylinder_ : cube_;
+            put(m, base * Mat4::translate(look->center) * Mat4::scale(look->size), look->color);
+            continue;
+        }
+        for (auto& c : o->components()) {
+            auto* col = dynamic_cast<const Collider*>(c.get());
+            if (!col || !col->enabled() || (col->isTrigger && !look)) continue;
+            Color colour = look ? look->color : kSolid;
+            if (auto* b = dynamic_cast<const BoxCollider*>(col)) {
+                put(cube_, base * Mat4::translate(b->center) * Mat4::scale(b->size), colour);
+            } else if (auto* s = dynamic_cast<const SphereCollider*>(col)) {
+                put(sphere_, base * Mat4::translate(s->center) * Mat4::scale(Vec3{1, 1, 1} * (2 * s->radius)), colour);
+            } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(col)) {
+                float body = std::max(0.f, cap->height - 2 * cap->radius);
+                put(cylinder_, base * Mat4::translate(cap->center) * Mat4::scale({2 * cap->radius, body, 2 * cap->radius}), colour);
+                for (float end : {-0.5f, 0.5f})
+                    put(sphere_, base * Mat4::translate(cap->center + Vec3{0, end * body, 0}) * Mat4::scale(Vec3{1, 1, 1} * (2 * cap->radius)),
+                        colour);
+            }
+        }
+        if (auto* mf = o->getComponent<MeshFilter>(); mf && mf->enabled()) {
+            const auto& vs = mf->vertices();
+            const auto& tris = mf->triangles();
+            std::vector<float> data;
+            data.reserve(tris.size() * 6);
+            for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+                auto idx = [&](size_t k) { return static_cast<size_t>(tris[i + k]); };
+                if (idx(0) >= vs.size() || idx(1) >= vs.size() || idx(2) >= vs.size()) continue;
+                Vec3 a = vs[idx(0)], b = vs[idx(1)], c = vs[idx(2)];
+                Vec3 n = Vec3::cross(b - a, c - a).normalized();
+                vertex(data, a, n), vertex(data, b, n), vertex(data, c, n);
+            }
+            Color colour = look ? look->color : Color{0.12f, 0.4f, 0.62f, 0.9f};
+            if (colour.a < 0.999f && !vs.empty()) {
+                const Transform& t = o->transform();
+                Vec3 first = t.transformPoint(vs[0]);
+                WaterTop w{first.x, first.x, first.z, first.z, first.y};
+                for (const Vec3& v : vs) {
+                    Vec3 p = t.transformPoint(v);
+                    w.minX = std::min(w.minX, p.x), w.maxX = std::max(w.maxX, p.x);
+                    w.minZ = std::min(w.minZ, p.z), w.maxZ = std::max(w.maxZ, p.z);
+                    w.top = std::max(w.top, p.y);
+                }
+                waters_.push_back(w);
+            }
+            if (!data.empty()) {
+                Mesh& m = nextDynamic();
+                fill(m, data, GL_STREAM_DRAW);
+                // A see-through mesh is water: shaded as the sea.
+                put(m, base, colour, colour.a < 0.999f ? static_cast<int>(Surface::Sea) : 0);
+            }
+        }
+    }
+    motion_ = std::move(moved);
+    // See-through things far to near, so that the nearer one tints what is behind it.
+    std::stable_sort(seeThrough_.begin(), seeThrough_.end(), [&](const Item& a, const Item& b) {
+        Vec3 pa{a.model[12], a.model[13], a.model[14]}, pb{b.model[12], b.model[13], b.model[14]};
+        return (pa - eye).length() > (pb - eye).length();
+    });
+}
+
+// The sun's view of what casts a shadow, into the depth texture: an ortho box round `focus`, snapped to
+// whole texels so that shadows do not crawl as the camera moves.
+void WorldView::shadowPass(Vec3 focus) {
+    Vec3 sun = kSunFrom.normalized();
+    Quat facing = Quat::lookRotation(-sun);
+    float texel = 2 * kShadowHalf / kShadowSize;
+    Vec3 right = facing * Vec3{1, 0, 0}, up = facing * Vec3{0, 1, 0};
+    float r = std::round(Vec3::dot(focus, right) / texel) * texel, u = std::round(Vec3::dot(focus, up) / texel) * texel;
+    Vec3 snapped = right * r + up * u + sun * Vec3::dot(focus, sun);
+    Mat4 light = Mat4::ortho(kShadowHalf, 1, 400) * Mat4::view(snapped + sun * 200, facing);
+    for (int i = 0; i < 16; ++i) lightViewProj_[i] = light.m[i];
+
+    int previous = 0, viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2, 4);
+    glUseProgram(depthProgram_);
+    for (const Item& it : solid_) {
+        if (!it.castsShadow) continue;
+        Mat4 mm;
+        for (int i = 0; i < 16; ++i) mm.m[i] = it.model[i];
+        Mat4 mvp = light * mm;
+        glUniformMatrix4fv(uDepthMvp_, 1, GL_FALSE, mvp.m);
+        glBindVertexArray(it.mesh->vao);
+        glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
 void WorldView::draw(const World& world, const Camera* onScreen, int width, int height, double seconds) {
     drawn_ = 0;
     glViewport(0, 0, width, height);
-    glClearColor(kSky.r, kSky.g, kSky.b, 1);
+    glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const GameObject* camera = onScreen ? &onScreen->gameObject() : nullptr;
@@ -234,126 +601,54 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
     if (!camera || height <= 0) return;
 
     Vec3 eye = camera->transform().position();
-    Mat4 vp = Mat4::perspective(fov > 1 && fov < 179 ? fov : 60, static_cast<float>(width) / static_cast<float>(height), 0.3f, 1000) *
+    Vec3 forward = camera->transform().rotation() * Vec3{0, 0, 1};
+    Mat4 vp = Mat4::perspective(fov > 1 && fov < 179 ? fov : 60, static_cast<float>(width) / static_cast<float>(height), 0.5f, 1500) *
               Mat4::view(eye, camera->transform().rotation());
     for (int i = 0; i < 16; ++i) viewProj_[i] = vp.m[i];
 
-    glEnable(GL_DEPTH_TEST);
+    collect(world, seconds, eye);
+    // The shadows matter most where the camera looks, near it: the ground a little ahead of the eye.
+    Vec3 ahead{forward.x, 0, forward.z};
+    ahead = ahead.length() > 0.01f ? ahead.normalized() : Vec3{0, 0, 1};
+    shadowPass(Vec3{eye.x, 0, eye.z} + ahead * (kShadowHalf * 0.55f));
+
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
     glUniform3f(uEye_, eye.x, eye.y, eye.z);
-    glUniform3f(uSky_, kSky.r, kSky.g, kSky.b);
+    Vec3 sun = kSunFrom.normalized();
+    glUniform3f(uSun_, sun.x, sun.y, sun.z);
+    glUniform1f(uTime_, static_cast<float>(std::fmod(seconds, 3600.0)));
+    glUniformMatrix4fv(uLightVp_, 1, GL_FALSE, lightViewProj_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glUniform1i(uShadow_, 0);
 
-    glUniform1i(uGround_, 1);
-    Mat4 ground = Mat4::translate({std::round(eye.x / 10) * 10, -0.01f, std::round(eye.z / 10) * 10}) *
-                  Mat4::scale({1000, 1, 1000});
-    shape(ground_, ground.m, kGround);
-    glUniform1i(uGround_, 0);
-
-    // Translucent things (water, parking volumes) are drawn after the solid ones.
-    struct Later {
-        Mat4 model;
-        const Mesh* mesh;
-        Color color;
-    };
-    std::vector<Later> later;
-    auto put = [&](const Mesh& m, const Mat4& model, Color c) {
-        if (c.a < 0.999f) later.push_back({model, &m, c});
-        else shape(m, model.m, c);
-    };
-
-    std::vector<const LineRenderer*> lines;
-    std::vector<WaterTop> waters;
-    std::vector<Burst> bursts;
-
-    std::vector<const GameObject*> stack;
-    for (GameObject* r : world.roots()) stack.push_back(r);
-    while (!stack.empty()) {
-        const GameObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeInHierarchy() || o->destroying()) continue;
-        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
-
-        if (auto* line = o->getComponent<LineRenderer>(); line && line->enabled()) lines.push_back(line);
-        auto* look = o->getComponent<MeshRenderer>();
-        if (auto* particles = o->getComponent<ParticleSystem>(); particles && particles->enabled() && particles->isPlaying())
-            bursts.push_back({particles, o->transform().position(), look && look->enabled() ? look->color : kSparkColour});
-        if (look && !look->enabled()) continue;
-        Mat4 base = objectMatrix(*o);
-        if (look && !look->shape.empty()) {
-            const Mesh& m = look->shape == "sphere" ? sphere_ : look->shape == "cylinder" ? cylinder_ : cube_;
-            put(m, base * Mat4::translate(look->center) * Mat4::scale(look->size), look->color);
-            continue;
-        }
-        auto* vehicle = o->getComponent<VehicleController>();
-        for (auto& c : o->components()) {
-            auto* col = dynamic_cast<const Collider*>(c.get());
-            if (!col || !col->enabled() || (col->isTrigger && !look)) continue;
-            Color colour = look ? look->color : vehicle ? kVehicle : kSolid;
-            if (auto* b = dynamic_cast<const BoxCollider*>(col)) {
-                put(cube_, base * Mat4::translate(b->center) * Mat4::scale(b->size), colour);
-                if (vehicle) {
-                    // A cabin on the rear half and four tyres under the corners: a box reads as a car.
-                    Vec3 cabin{b->size.x * 0.85f, b->size.y * 0.6f, b->size.z * 0.5f};
-                    put(cube_, base * Mat4::translate(b->center + Vec3{0, b->size.y * 0.8f, -b->size.z * 0.1f}) *
-                                   Mat4::scale(cabin), lighter(colour, 0.35f));
-                    float r = std::min(0.45f, b->size.y * 0.5f);
-                    for (float sx : {-1.f, 1.f})
-                        for (float sz : {-1.f, 1.f}) {
-                            Vec3 at = b->center + Vec3{sx * b->size.x * 0.5f, -b->size.y * 0.5f + r * 0.6f, sz * b->size.z * 0.32f};
-                            put(cylinder_, base * Mat4::translate(at) * Mat4::rotate(Quat::axisAngle({0, 0, 1}, 90)) *
-                                               Mat4::scale({2 * r, 0.35f, 2 * r}), kTyre);
-                        }
-                }
-            } else if (auto* s = dynamic_cast<const SphereCollider*>(col)) {
-                put(sphere_, base * Mat4::translate(s->center) * Mat4::scale(Vec3{1, 1, 1} * (2 * s->radius)), colour);
-            } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(col)) {
-                float body = std::max(0.f, cap->height - 2 * cap->radius);
-                put(cylinder_, base * Mat4::translate(cap->center) * Mat4::scale({2 * cap->radius, body, 2 * cap->radius}), colour);
-                for (float end : {-0.5f, 0.5f})
-                    put(sphere_, base * Mat4::translate(cap->center + Vec3{0, end * body, 0}) *
-                                     Mat4::scale(Vec3{1, 1, 1} * (2 * cap->radius)), colour);
-            }
-        }
-        if (auto* mf = o->getComponent<MeshFilter>(); mf && mf->enabled()) {
-            const auto& vs = mf->vertices();
-            const auto& tris = mf->triangles();
-            std::vector<float> data;
-            data.reserve(tris.size() * 6);
-            for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-                auto idx = [&](size_t k) { return static_cast<size_t>(tris[i + k]); };
-                if (idx(0) >= vs.size() || idx(1) >= vs.size() || idx(2) >= vs.size()) continue;
-                Vec3 a = vs[idx(0)], b = vs[idx(1)], c = vs[idx(2)];
-                Vec3 n = Vec3::cross(b - a, c - a).normalized();
-                vertex(data, a, n), vertex(data, b, n), vertex(data, c, n);
-            }
-            Color colour = look ? look->color : Color{0.2f, 0.45f, 0.75f, 0.85f};
-            if (colour.a < 0.999f && !vs.empty()) {
-                const Transform& t = o->transform();
-                Vec3 first = t.transformPoint(vs[0]);
-                WaterTop w{first.x, first.x, first.z, first.z, first.y};
-                for (const Vec3& v : vs) {
-                    Vec3 p = t.transformPoint(v);
-                    w.minX = std::min(w.minX, p.x), w.maxX = std::max(w.maxX, p.x);
-                    w.minZ = std::min(w.minZ, p.z), w.maxZ = std::max(w.maxZ, p.z);
-                    w.top = std::max(w.top, p.y);
-                }
-                waters.push_back(w);
-            }
-            if (!data.empty()) {
-                fill(dynamic_, data, GL_STREAM_DRAW);
-                shape(dynamic_, base.m, colour);
-            }
-        }
-    }
+    // The sky dome round the eye, behind everything.
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    for (auto& l : later) shape(*l.mesh, l.model.m, l.color);
-    // Sparks and lines glow: drawn over see-through volumes rather than tinted by them.
-    drawSparks(bursts, seconds);
-    drawLines(lines, waters, camera->transform().rotation() * Vec3{0, 0, 1});
+    Mat4 dome = Mat4::translate(eye) * Mat4::scale(Vec3{1, 1, 1} * 1200);
+    shape(sphere_, dome.m, kZenith, kSky);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+
+    // The grass to the horizon, a hand's breadth under the scenes' own ground so that the two never meet.
+    Mat4 ground = Mat4::translate({std::round(eye.x / 10) * 10, -0.08f, std::round(eye.z / 10) * 10}) * Mat4::scale({1400, 1, 1400});
+    shape(ground_, ground.m, kGround, static_cast<int>(Surface::Grass));
+
+    for (const Item& it : solid_) shape(*it.mesh, it.model, it.colour, it.surface, it.size);
+    // See-through things lie over the ground they share a face with: pulled towards the eye.
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);
+    for (const Item& it : seeThrough_) shape(*it.mesh, it.model, it.colour, it.surface, it.size);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    // Sparks and lines glow: drawn over see-through volumes rather than tinted by them.
+    drawSparks(sparks_, seconds);
+    drawLines(lines_, waters_, forward);
+    glDepthMask(GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     glUseProgram(0);
 }
@@ -364,7 +659,7 @@ void WorldView::drawSparks(const std::vector<Burst>& bursts, double seconds) {
     constexpr int kCount = 16;
     constexpr double kSpread = 0.3, kFlight = 0.9;  // when the last spark leaves; how long each flies
     std::map<const ParticleSystem*, double> seen;
-    glUniform1i(uGround_, 2);  // they glow: unlit
+    glUniform1i(uSurface_, static_cast<int>(Surface::Glow));  // they glow: unlit
     for (const Burst& b : bursts) {
         double began = seen[b.effect] = bursts_.emplace(b.effect, seconds).first->second;
         for (int k = 0; k < kCount; ++k) {
@@ -377,10 +672,9 @@ void WorldView::drawSparks(const std::vector<Burst>& bursts, double seconds) {
             Vec3 p = b.at + Vec3{0, 1, 0} + out * (5 * f) - Vec3{0, 3 * f * f, 0};
             float size = 0.55f * (1 - f) + 0.1f;
             Mat4 model = Mat4::translate(p) * Mat4::scale(Vec3{size, size, size});
-            shape(cube_, model.m, b.colour);
+            shape(cube_, model.m, b.colour, static_cast<int>(Surface::Glow));
         }
     }
-    glUniform1i(uGround_, 0);
     // An effect that stopped or went out of sight bursts again when it next plays.
     bursts_ = std::move(seen);
 }
@@ -388,7 +682,7 @@ void WorldView::drawSparks(const std::vector<Burst>& bursts, double seconds) {
 // Last, over the see-through things, so that a route over water is not tinted by it; still behind solid
 // things in front of it.
 void WorldView::drawLines(const std::vector<const LineRenderer*>& lines, const std::vector<WaterTop>& waters, Vec3 view) {
-    glUniform1i(uGround_, 2);
+    glUniform1i(uSurface_, static_cast<int>(Surface::Glow));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -4);
     std::vector<Vec3> points;
@@ -399,11 +693,11 @@ void WorldView::drawLines(const std::vector<const LineRenderer*>& lines, const s
         data.clear();
         appendRibbon(points, line->width, view, data);
         if (data.empty()) continue;
-        fill(dynamic_, data, GL_STREAM_DRAW);
-        shape(dynamic_, Mat4{}.m, line->color);
+        Mesh& m = nextDynamic();
+        fill(m, data, GL_STREAM_DRAW);
+        shape(m, Mat4{}.m, line->color, static_cast<int>(Surface::Glow));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glUniform1i(uGround_, 0);
 }
 
 }  // namespace pw

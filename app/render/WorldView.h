@@ -1,9 +1,12 @@
 #pragma once
 // The 3D world in the window: every shown object with a renderer, collider, mesh or vehicle drawn as shaded
-// primitives, shown line renderers (route lines) as ribbons (LineRibbons.h), a burst of sparks where a
-// particle effect starts, a ground plane and a sky, from the camera on screen (engine/view/Camera.h); in
+// primitives, in the low-poly look of its model (Looks.h) where it has one, lit by one sun whose shadow map
+// puts every vehicle and figure on its shadow; shown line renderers (route lines) as ribbons
+// (LineRibbons.h), a burst of sparks where a particle effect starts, a grass plane to the horizon, a sky
+// gradient and distance fog, from the camera on screen (engine/view/Camera.h); in
 // scenes without camera objects, from the first enabled follow camera, else an object tagged "MainCamera".
 // Without any camera only the sky is drawn: the menus are all UI.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -13,6 +16,7 @@
 namespace pw {
 
 class Camera;
+class GameObject;
 class LineRenderer;
 class ParticleSystem;
 class World;
@@ -38,10 +42,28 @@ private:
         unsigned vao = 0, vbo = 0;
         int count = 0;
     };
+    // One thing to draw this frame: a mesh under a model matrix, shaded as its surface says.
+    struct Item {
+        const Mesh* mesh;
+        float model[16];
+        Color colour;
+        int surface;
+        Vec3 size;
+        bool castsShadow;
+    };
+    // How far an object moved since it was last drawn: the wheels' spin of a model without wheels of its
+    // own, the stride of a figure, the wake of a ship.
+    struct Motion {
+        Vec3 last;
+        float walked = 0, speed = 0;
+        bool walking = false;
+    };
     Mesh upload(const std::vector<float>& interleaved);
     // Positions and normals interleaved, into a mesh made before (the per-frame meshes reuse theirs).
     static void fill(Mesh& m, const std::vector<float>& interleaved, unsigned usage);
-    void shape(const Mesh& m, const float* model, Color c);
+    void shape(const Mesh& m, const float* model, Color c, int surface = 0, Vec3 size = {1, 1, 1});
+    void collect(const World& world, double seconds, Vec3 eye);
+    void shadowPass(Vec3 focus);
     struct Burst {
         const ParticleSystem* effect;
         Vec3 at;
@@ -50,12 +72,23 @@ private:
     void drawSparks(const std::vector<Burst>& bursts, double seconds);
     void drawLines(const std::vector<const LineRenderer*>& lines, const std::vector<WaterTop>& waters, Vec3 view);
 
-    unsigned program_ = 0;
-    int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uEye_ = -1, uSky_ = -1, uGround_ = -1;
+    unsigned program_ = 0, depthProgram_ = 0;
+    int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uEye_ = -1, uSurface_ = -1, uSize_ = -1, uTime_ = -1, uLightVp_ = -1,
+        uShadow_ = -1, uSun_ = -1, uDepthMvp_ = -1;
+    unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     Mesh cube_, sphere_, cylinder_, ground_;
-    Mesh dynamic_;  // a mesh asset's triangles, uploaded per draw
+    std::vector<Mesh> dynamic_;  // meshes of mesh assets and ribbons, filled per frame
+    std::size_t dynamicUsed_ = 0;
+    Mesh& nextDynamic();
     float viewProj_[16] = {};
+    float lightViewProj_[16] = {};
     int drawn_ = 0;
+    std::vector<Item> solid_, seeThrough_;
+    std::vector<const LineRenderer*> lines_;
+    std::vector<WaterTop> waters_;
+    std::vector<Burst> sparks_;
+    std::map<const GameObject*, Motion> motion_;
+    double lastSeconds_ = 0;
     std::map<const ParticleSystem*, double> bursts_;  // when each playing effect was first seen playing
 };
 

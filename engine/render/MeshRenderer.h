@@ -16,13 +16,18 @@ public:
     std::string shape;  // "", "box", "sphere" or "cylinder"
     Vec3 center{};
     Vec3 size{1, 1, 1};
+    // What the object is, drawn in the game's own low-poly look (app/render/Looks.h): a vehicle, a figure,
+    // a coin, an arch, a painted surface, or "hidden" for an object that is meant to be unseen. The
+    // model's bounds are the object's solid box collider, else its trigger or capsule, else center/size.
+    std::string model;
 
     template <class D>
     static void describe(D& d) {
         d.field("color", &MeshRenderer::color)
             .field("shape", &MeshRenderer::shape)
             .field("center", &MeshRenderer::center)
-            .field("size", &MeshRenderer::size);
+            .field("size", &MeshRenderer::size)
+            .field("model", &MeshRenderer::model);
     }
     void onCreate() override;
 };

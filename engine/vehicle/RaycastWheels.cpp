@@ -128,6 +128,13 @@ void RaycastWheels::drive(float throttle, float steer, bool brake, float motorFo
     }
 }
 
+RaycastWheels::Pose RaycastWheels::wheelPose(int i) const {
+    float x = (i % 2 == 0 ? -0.5f : 0.5f) * track, z = (i < 2 ? 0.5f : -0.5f) * wheelbase;
+    if (!vehicle_ || i < 0 || i >= vehicle_->getNumWheels()) return {{x, connectionHeight - restLength, z}, 0};
+    const btWheelInfo& w = vehicle_->getWheelInfo(i);
+    return {{x, connectionHeight - w.m_raycastInfo.m_suspensionLength, z}, static_cast<float>(w.m_rotation)};
+}
+
 int RaycastWheels::wheelsOnGround() const {
     if (!vehicle_) return 0;
     int n = 0;

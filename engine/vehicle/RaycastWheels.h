@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 class btRaycastVehicle;
 class btRigidBody;
@@ -73,6 +74,15 @@ public:
     bool ready() const { return vehicle_ != nullptr; }
     int wheelsOnGround() const;
     float steerAngle() const { return steer_; }  // degrees, as the front wheels stand
+
+    // Wheel `i` (0 and 1 the front left and right, 2 and 3 the rear) as it stands now, for drawing: its
+    // centre in the object's space (the suspension's stroke included) and how far it has rolled about its
+    // axle, in radians. Before the wheels are built: at rest, unrolled.
+    struct Pose {
+        Vec3 centre;
+        float roll = 0;
+    };
+    Pose wheelPose(int i) const;
 
 private:
     // Builds the vehicle on the object's body once the body is in the world (again).
