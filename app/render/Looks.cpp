@@ -176,15 +176,23 @@ void ship(Out& o, const Input& in) {
     float deckY = mid.y + b.size.y * 0.3f;
     cabin(o, {mid.x, deckY + 0.9f, mid.z - length * 0.1f}, {b.size.x * 0.6f, 1.6f, length * 0.3f}, Color{0.96f, 0.96f, 0.97f, 1}, 0.35f);
     o.add(Prim::Cylinder, Mat4::translate({mid.x, deckY + 2.2f, mid.z - length * 0.32f}), {0.7f, 1.6f, 0.7f}, Color{0.85f, 0.2f, 0.12f, 1});
-    // The wake: foam trailing from the stern and spreading, longer the faster she goes.
+    // The wake: a short run of foam from the stern and two lines spreading from it in a V, longer the
+    // faster she goes, fading as they spread.
     float speed = std::fabs(in.speed);
     if (speed > 0.3f) {
-        float len = std::min(4.f + speed * 3, 30.f), stern = b.centre.z - b.size.z / 2;
-        for (int i = 0; i < 6; ++i) {
-            float t = static_cast<float>(i) / 6;
-            float wobble = 0.15f * std::sin(static_cast<float>(in.seconds) * 3 + static_cast<float>(i));
-            o.box({mid.x + wobble, bottom + b.size.y * 0.45f + 0.01f * static_cast<float>(i), stern - len * (t + 1.f / 12)},
-                  {b.size.x * (0.7f + 1.6f * t), 0.03f, len / 6}, Color{0.95f, 0.98f, 1, 0.75f - 0.1f * static_cast<float>(i)}, Surface::Glow);
+        float len = std::min(3.f + speed * 2.5f, 24.f), stern = b.centre.z - b.size.z / 2, y = bottom + b.size.y * 0.42f;
+        const int steps = 8;
+        for (int i = 0; i < steps; ++i) {
+            float t = (static_cast<float>(i) + 0.5f) / steps;
+            float fade = 0.4f * (1 - t);
+            float z = stern - len * t, spread = b.size.x * (0.35f + 0.9f * t);
+            float wobble = 0.1f * std::sin(static_cast<float>(in.seconds) * 3 + static_cast<float>(i));
+            for (float sx : {-1.f, 1.f})
+                o.box({mid.x + sx * spread + wobble, y + 0.005f * static_cast<float>(i), z}, {0.45f, 0.02f, len / steps * 1.05f},
+                      Color{0.96f, 0.98f, 1, fade}, Surface::Glow);
+            if (i < steps / 2)
+                o.box({mid.x - wobble, y + 0.003f, z}, {b.size.x * (0.5f - 0.1f * t), 0.02f, len / steps}, Color{0.96f, 0.98f, 1, fade * 0.6f},
+                      Surface::Glow);
         }
     }
 }
@@ -380,6 +388,18 @@ void arch(Out& o, const Input& in) {
     }
 }
 
+// A pair of tyres on one axle, across the bounds' width, as tall as the bounds (the selection screen's
+// fitted tyres, in their compound's colour).
+void tyres(Out& o, const Input& in) {
+    const Box& b = in.body;
+    float width = std::min(0.34f, b.size.x * 0.2f), r = b.size.y / 2;
+    for (float sx : {-1.f, 1.f}) {
+        Mat4 at = Mat4::translate(b.centre + Vec3{sx * (b.size.x / 2 - width / 2), 0, 0});
+        o.add(Prim::Cylinder, at * rotZ(90), {2 * r, width, 2 * r}, in.colour);
+        o.add(Prim::Cylinder, at * rotZ(90), {1.2f * r, width + 0.02f, 1.2f * r}, kRim);
+    }
+}
+
 void surface(Out& o, const Input& in, Surface s) {
     o.box(in.body.centre, in.body.size, in.colour, s).castsShadow = false;
 }
@@ -428,6 +448,7 @@ const Entry kEntries[] = {
     {"camel", [](Out& o, const Input& in) { animal(o, in, kCamel); }},
     {"sheep", [](Out& o, const Input& in) { animal(o, in, kSheep); }},
     {"tiger", [](Out& o, const Input& in) { animal(o, in, kTiger); }},
+    {"tyres", tyres},
     {"coin", coin},
     {"arch", arch},
     {"asphalt", [](Out& o, const Input& in) { surface(o, in, Surface::Asphalt); }},

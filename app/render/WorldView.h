@@ -8,6 +8,7 @@
 // Without any camera only the sky is drawn: the menus are all UI.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -77,7 +78,7 @@ private:
         uShadow_ = -1, uSun_ = -1, uDepthMvp_ = -1;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     Mesh cube_, sphere_, cylinder_, ground_;
-    std::vector<Mesh> dynamic_;  // meshes of mesh assets and ribbons, filled per frame
+    std::deque<Mesh> dynamic_;  // meshes of mesh assets and ribbons, filled per frame; the frame's items point at them
     std::size_t dynamicUsed_ = 0;
     Mesh& nextDynamic();
     float viewProj_[16] = {};
