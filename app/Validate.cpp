@@ -3,7 +3,15 @@
 #include <functional>
 
 #include "app/NavBake.h"
+#include "app/render/ModelOf.h"
 #include "engine/Engine.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/Colliders.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/vehicle/HelicopterDrive.h"
+#include "engine/vehicle/ShipDrive.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/Walker.h"
 #include "engine/log/Escape.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/Needs.h"
@@ -34,6 +42,29 @@ void visitAll(GameObject& o, const std::function<void(GameObject&)>& f) {
     f(o);
     for (auto& ch : o.children()) visitAll(*ch, f);
 }
+
+bool drawnWithin(const GameObject& o) {
+    if (drawsItself(o)) return true;
+    for (auto& ch : o.children())
+        if (drawnWithin(*ch)) return true;
+    return false;
+}
+
+// What a player meets in the world: a volume that reacts to them, something that walks, is animated or
+// is driven. Such a thing is seen, or its designer says it is hidden on purpose.
+const char* metInTheWorld(const GameObject& o) {
+    for (auto* c : o.getComponents<Collider>())
+        if (c->isTrigger) return "a trigger";
+    if (o.getComponent<Walker>()) return "a Walker";
+    if (o.getComponent<Animator>()) return "an Animator";
+    if (o.getComponent<VehicleController>() || o.getComponent<ShipDrive>() || o.getComponent<HelicopterDrive>()) return "a drive";
+    return nullptr;
+}
+
+bool hiddenOnPurpose(const GameObject& o) {
+    auto* look = o.getComponent<MeshRenderer>();
+    return look && look->model == "hidden";
+}
 }  // namespace
 
 int validateContent(const std::filesystem::path& content, std::ostream& out, int* warningsOut) {
@@ -60,6 +91,13 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
                                    v.where + "." + field + ": needed but empty (a handler or operation reads it)");
                     if (c->typeInfo().validate) c->typeInfo().validate(*c, v);
                 }
+                if (const char* what = metInTheWorld(o); what && !isUiTree(o) && !hiddenOnPurpose(o) && !drawnWithin(o))
+                    addProblem(problems, false,
+                               "scenes/" + name + ".json: " + o.path() + ": " + what +
+                                   " that nothing draws (give it a MeshRenderer, or \"model\": \"hidden\" when it is meant to be unseen)");
+                if (auto* look = o.getComponent<MeshRenderer>(); look && !look->model.empty() && !look::isModel(look->model))
+                    addProblem(problems, true,
+                               "scenes/" + name + ".json: " + o.path() + " MeshRenderer.model: no model \"" + look->model + "\"");
                 // A root is a canvas of its own; below it every UI object says where it goes, or the
                 // window stacks it in rows where nobody designed it.
                 if (o.parent() && !o.rect() && isUiTree(o))

@@ -10,6 +10,7 @@
 #include "app/render/LineRibbons.h"
 #include "app/render/Looks.h"
 #include "app/render/Mat4.h"
+#include "app/render/ModelOf.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -261,31 +262,6 @@ std::vector<float> cylinderVertices() {
 Mat4 objectMatrix(const GameObject& o) {
     const Transform& t = o.transform();
     return Mat4::translate(t.position()) * Mat4::rotate(t.rotation()) * Mat4::scale(t.lossyScale());
-}
-
-// The model an object is drawn as: its renderer's, else what its components say it is.
-std::string modelOf(const GameObject& o, const MeshRenderer* look) {
-    if (look && !look->model.empty()) return look->model;
-    if (o.getComponent<ShipDrive>()) return "ship";
-    if (o.getComponent<HelicopterDrive>()) return "helicopter";
-    if (o.getComponent<RaycastWheels>() || o.getComponent<VehicleController>()) return "car";
-    if (o.getComponent<ThirdPersonCharacter>()) return "girl";
-    return {};
-}
-
-// The bounds a model fills: what the renderer's shape says, else the object's colliders.
-look::Box boundsOf(const GameObject& o, const MeshRenderer* look) {
-    if (look && !look->shape.empty()) return {look->center, look->size};
-    const BoxCollider* trigger = nullptr;
-    for (auto* b : o.getComponents<BoxCollider>()) {
-        if (!b->isTrigger) return {b->center, b->size};
-        if (!trigger) trigger = b;
-    }
-    if (trigger) return {trigger->center, trigger->size};
-    if (auto* c = o.getComponent<CapsuleCollider>()) return {c->center, {2 * c->radius, c->height, 2 * c->radius}};
-    if (auto* s = o.getComponent<SphereCollider>()) return {s->center, Vec3{1, 1, 1} * (2 * s->radius)};
-    if (look) return {look->center, look->size};
-    return {};
 }
 
 }  // namespace
