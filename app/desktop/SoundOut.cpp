@@ -6,6 +6,8 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/vehicle/VehicleController.h"
 
 namespace pw {
 
@@ -22,6 +24,8 @@ SoundOut::SoundOut(Engine& engine, const std::string& soundFolder) : engine_(eng
         std::cerr << "parkway: no sound: " << SDL_GetError() << "\n";
         return;
     }
+    limiter_ = Limiter(static_cast<float>(spec_.freq));
+    hum_ = EngineHum(static_cast<float>(spec_.freq));
     engine_.audio().setListener([this](const std::string& c, const std::string& s, bool oneShot) { started(c, s, oneShot); });
     SDL_PauseAudioDevice(device_, 0);
 }
@@ -81,7 +85,16 @@ void SoundOut::started(const std::string& clipName, const std::string& source, b
 
 void SoundOut::afterFrame() {
     if (!device_) return;
+    // The engine heard is the one the player drives now: the first vehicle whose drive is on.
+    float speed = 0, level = 0;
+    for (VehicleController* v : engine_.world().findAll<VehicleController>())
+        if (v->isActiveAndEnabled()) {
+            if (auto* body = v->gameObject().getComponent<Rigidbody>()) speed = body->velocity().length();
+            level = 1;
+            break;
+        }
     SDL_LockAudioDevice(device_);
+    hum_.set(speed, level);
     master_ = engine_.audio().masterVolume();
     paused_ = engine_.audio().paused();
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
@@ -110,6 +123,7 @@ void SoundOut::callback(void* self, Uint8* stream, int len) {
 void SoundOut::mix(float* out, int frames) {
     std::fill(out, out + frames, 0.f);
     if (paused_) return;
+    for (int i = 0; i < frames; ++i) out[i] = hum_.next() * master_;
     for (Voice& v : voices_) {
         const auto& s = v.clip->samples;
         for (int i = 0; i < frames && v.at < s.size(); ++i) {
@@ -120,7 +134,7 @@ void SoundOut::mix(float* out, int frames) {
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.at >= v.clip->samples.size(); }),
                   voices_.end());
-    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+    for (int i = 0; i < frames; ++i) out[i] = limiter_.process(out[i]);
 }
 
 }  // namespace pw

@@ -2,7 +2,9 @@
 // The game's sounds through SDL audio: each clip named in content/assets.json is read from
 // content/sounds/NAME.wav (made by scripts/make-sounds). A source's clip plays from the start when the game
 // starts it and stops when the source no longer plays (stopped, hidden, gone); one-shots play to their
-// end. The global audio pause silences everything, the master volume scales it. What goes wrong here is
+// end. Under them hums the engine of the vehicle the player drives, its pitch following the speed; a
+// limiter keeps the sum of everything under full scale (app/SoundMix.h). The global audio pause silences
+// everything, the master volume scales it. What goes wrong here is
 // said on stderr, never in the game's log: the trace of a window run must match its headless replay.
 #include <map>
 #include <memory>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include <SDL.h>
+
+#include "app/SoundMix.h"
 
 namespace pw {
 
@@ -52,6 +56,8 @@ private:
     std::vector<Voice> voices_;                          // guarded by the device lock
     float master_ = 1;
     bool paused_ = false;
+    Limiter limiter_{44100};
+    EngineHum hum_{44100};
 };
 
 }  // namespace pw
