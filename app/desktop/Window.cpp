@@ -220,6 +220,7 @@ int runWindow(const WindowOptions& opt) {
         Recorder recorder(opt.record, opt.start.value_or(""));
         Controls controls(engine, runner, recorder);
         WorldView worldView;
+        worldView.setShadows(opt.shadows);
         UiView uiView(fontFile());
         std::optional<SoundOut> sound;
         if (haveAudio) sound.emplace(engine, (opt.engine.content / "sounds").string());

@@ -39,6 +39,7 @@ struct WindowOptions {
     int width = 1280, height = 720;
     long long maxFrames = -1;       // close after so many frames (benchmarks)
     bool fps = false;               // print `figure: window_fps N` at the end
+    bool shadows = true;            // the sun's shadow map
 };
 
 // Runs until the window closes or the game quits; the exit code of the expects the input script ran

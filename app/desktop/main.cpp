@@ -69,6 +69,7 @@ Window options:
   --size WxH         the window's size (default 1280x720)
   --frames N         close after N frames
   --fps              print `figure: window_fps N` at the end
+  --no-shadows       draw the world without the sun's shadows (to compare a frame with them)
 
 Session scripts: docs/session-scripts.md. Scene files: docs/scene-format.md.
 )";
@@ -90,7 +91,7 @@ fs::path defaultDataDir() {
 struct Args {
     bool schema = false;
     bool headless = false, help = false, version = false, validate = false, bake = false, freshData = false, tracePhysics = false,
-         fps = false;
+         fps = false, noShadows = false;
     std::vector<std::string> playOptions;  // every option but --content, as given: validate refuses them
     std::optional<std::string> script, start, record, input;
     int width = 1280, height = 720;
@@ -173,6 +174,8 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
             (s == "--record" ? a.record : a.input) = *v;
         } else if (s == "--fps") {
             a.fps = true;
+        } else if (s == "--no-shadows") {
+            a.noShadows = true;
         } else if (s == "--size") {
             auto v = value("WIDTHxHEIGHT");
             if (!v) return false;
@@ -287,6 +290,7 @@ int main(int argc, char** argv) {
         w.height = args.height;
         w.maxFrames = args.frames;
         w.fps = args.fps;
+        w.shadows = !args.noShadows;
         return pw::runWindow(w);
     }
     std::ifstream script(*args.script);

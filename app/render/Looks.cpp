@@ -174,8 +174,10 @@ void ship(Out& o, const Input& in) {
     o.box({mid.x, mid.y + b.size.y * 0.31f, mid.z}, {b.size.x * 0.9f, 0.04f, length * 0.96f}, Color{0.55f, 0.42f, 0.28f, 1});
     // The wheelhouse with its windows, a funnel behind it.
     float deckY = mid.y + b.size.y * 0.3f;
-    cabin(o, {mid.x, deckY + 0.9f, mid.z - length * 0.1f}, {b.size.x * 0.6f, 1.6f, length * 0.3f}, Color{0.96f, 0.96f, 0.97f, 1}, 0.35f);
-    o.add(Prim::Cylinder, Mat4::translate({mid.x, deckY + 2.2f, mid.z - length * 0.32f}), {0.7f, 1.6f, 0.7f}, Color{0.85f, 0.2f, 0.12f, 1});
+    // Low, so that the helmsman's view (and the camera's) runs over them to the route ahead.
+    cabin(o, {mid.x, deckY + 0.5f, mid.z - length * 0.1f}, {b.size.x * 0.6f, 1.0f, length * 0.3f}, Color{0.96f, 0.96f, 0.97f, 1}, 0.4f);
+    o.add(Prim::Cylinder, Mat4::translate({mid.x + b.size.x * 0.2f, deckY + 1.25f, mid.z - length * 0.3f}), {0.45f, 0.6f, 0.45f},
+          Color{0.85f, 0.2f, 0.12f, 1});
     // The wake: a short run of foam from the stern and two lines spreading from it in a V, longer the
     // faster she goes, fading as they spread.
     float speed = std::fabs(in.speed);

@@ -8,9 +8,11 @@
 #include <filesystem>
 
 #include "app/render/GlHeaders.h"
+#include "app/render/Icons.h"
 #include "app/render/PictureTextures.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/rewards/PrizeWheel.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -43,6 +45,14 @@ PictureTextures::TextureId uploadPicture(int width, int height, const unsigned c
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return id;
+}
+
+// The prize wheel that turns `o` as its circle, if any: the circle is drawn as the wheel's pieces.
+const PrizeWheel* wheelTurning(const GameObject& o) {
+    for (const GameObject* up = &o; up; up = up->parent())
+        for (PrizeWheel* w : up->getComponents<PrizeWheel>())
+            if (w->wheelCircle.get() == &o) return w;
+    return nullptr;
 }
 
 void freePicture(PictureTextures::TextureId id) {
@@ -98,7 +108,11 @@ void UiView::draw(const UiLayout& layout, int width, int height, const Button* h
         bool drawn = false;
         if (image && image->enabled()) {
             float fill = image->fillAmount();
-            if (fill > 0) dl->AddRectFilled(a, ImVec2(r.x + r.w * fill, r.y + r.h), colour(image->color), r.h * 0.12f);
+            if (const PrizeWheel* wheel = wheelTurning(o))
+                drawWheel(dl, font, *wheel, o.transform().localRotation().eulerAngles().z, a.x, a.y, b.x, b.y);
+            else if (image->sprite && fill > 0 && drawIcon(dl, image->sprite->name, a.x, a.y, b.x, b.y, image->color.a)) {
+            } else if (fill > 0)
+                dl->AddRectFilled(a, ImVec2(r.x + r.w * fill, r.y + r.h), colour(image->color), r.h * 0.12f);
             drawn = true;
         } else if (button && !raw) {
             dl->AddRectFilled(a, b, colour({0.16f, 0.42f, 0.78f, 0.95f}), r.h * 0.18f);

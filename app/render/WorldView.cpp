@@ -41,6 +41,7 @@ constexpr float kPi = 3.14159265f;
 constexpr int kShadowSize = 2048;
 constexpr float kShadowHalf = 45;  // metres of the world the shadow map covers either side of its centre
 constexpr int kSky = 7;            // the shader's surface for the sky dome; 0..6 are look::Surface
+constexpr int kMarker = 8;         // route lines and sparks: unlit and unfogged, for the player to follow
 
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -81,12 +82,14 @@ uniform vec3 uSize;
 uniform float uTime;
 uniform int uSurface;
 uniform highp sampler2DShadow uShadow;
+uniform int uShadowsOn;
 out vec4 outColor;
 
 const vec3 kHorizon = vec3(0.78, 0.86, 0.93);
 const vec3 kZenith = vec3(0.3, 0.52, 0.85);
 
 float lightAt() {
+    if (uShadowsOn == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.001 || p.x >= 0.999 || p.y <= 0.001 || p.y >= 0.999 || p.z >= 1.0) return 1.0;
     float texel = 1.0 / 2048.0, sum = 0.0;
@@ -107,6 +110,10 @@ float band(float d, float halfWidth) {
 void main() {
     vec3 toEye = uEye - vWorld;
     float dist = length(toEye);
+    if (uSurface == 8) {  // route lines and sparks: their own colour, near or far
+        outColor = uColor;
+        return;
+    }
     if (uSurface == 7) {
         vec3 dir = normalize(vWorld - uEye);
         float up = clamp(dir.y, 0.0, 1.0);
@@ -278,6 +285,7 @@ WorldView::WorldView() {
     uLightVp_ = glGetUniformLocation(program_, "uLightVp");
     uShadow_ = glGetUniformLocation(program_, "uShadow");
     uSun_ = glGetUniformLocation(program_, "uSun");
+    uShadowsOn_ = glGetUniformLocation(program_, "uShadowsOn");
     depthProgram_ = link(kDepthVertex, kDepthFragment);
     uDepthMvp_ = glGetUniformLocation(depthProgram_, "uMvp");
     cube_ = upload(cubeVertices());
@@ -561,7 +569,8 @@ void WorldView::shadowPass(Vec3 focus) {
 void WorldView::draw(const World& world, const Camera* onScreen, int width, int height, double seconds) {
     drawn_ = 0;
     glViewport(0, 0, width, height);
-    glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1);
+    // Without a camera (the menus) the screen is a plain sky blue behind the UI.
+    glClearColor(0.53f, 0.74f, 0.92f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const GameObject* camera = onScreen ? &onScreen->gameObject() : nullptr;
@@ -586,7 +595,7 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
     // The shadows matter most where the camera looks, near it: the ground a little ahead of the eye.
     Vec3 ahead{forward.x, 0, forward.z};
     ahead = ahead.length() > 0.01f ? ahead.normalized() : Vec3{0, 0, 1};
-    shadowPass(Vec3{eye.x, 0, eye.z} + ahead * (kShadowHalf * 0.55f));
+    if (shadows_) shadowPass(Vec3{eye.x, 0, eye.z} + ahead * (kShadowHalf * 0.55f));
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -600,6 +609,7 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     glUniform1i(uShadow_, 0);
+    glUniform1i(uShadowsOn_, shadows_ ? 1 : 0);
 
     // The sky dome round the eye, behind everything.
     glDisable(GL_DEPTH_TEST);
@@ -635,7 +645,7 @@ void WorldView::drawSparks(const std::vector<Burst>& bursts, double seconds) {
     constexpr int kCount = 16;
     constexpr double kSpread = 0.3, kFlight = 0.9;  // when the last spark leaves; how long each flies
     std::map<const ParticleSystem*, double> seen;
-    glUniform1i(uSurface_, static_cast<int>(Surface::Glow));  // they glow: unlit
+    glUniform1i(uSurface_, kMarker);  // they glow: unlit
     for (const Burst& b : bursts) {
         double began = seen[b.effect] = bursts_.emplace(b.effect, seconds).first->second;
         for (int k = 0; k < kCount; ++k) {
@@ -648,7 +658,7 @@ void WorldView::drawSparks(const std::vector<Burst>& bursts, double seconds) {
             Vec3 p = b.at + Vec3{0, 1, 0} + out * (5 * f) - Vec3{0, 3 * f * f, 0};
             float size = 0.55f * (1 - f) + 0.1f;
             Mat4 model = Mat4::translate(p) * Mat4::scale(Vec3{size, size, size});
-            shape(cube_, model.m, b.colour, static_cast<int>(Surface::Glow));
+            shape(cube_, model.m, b.colour, kMarker);
         }
     }
     // An effect that stopped or went out of sight bursts again when it next plays.
@@ -658,7 +668,7 @@ void WorldView::drawSparks(const std::vector<Burst>& bursts, double seconds) {
 // Last, over the see-through things, so that a route over water is not tinted by it; still behind solid
 // things in front of it.
 void WorldView::drawLines(const std::vector<const LineRenderer*>& lines, const std::vector<WaterTop>& waters, Vec3 view) {
-    glUniform1i(uSurface_, static_cast<int>(Surface::Glow));
+    glUniform1i(uSurface_, kMarker);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -4);
     std::vector<Vec3> points;
@@ -671,7 +681,7 @@ void WorldView::drawLines(const std::vector<const LineRenderer*>& lines, const s
         if (data.empty()) continue;
         Mesh& m = nextDynamic();
         fill(m, data, GL_STREAM_DRAW);
-        shape(m, Mat4{}.m, line->color, static_cast<int>(Surface::Glow));
+        shape(m, Mat4{}.m, line->color, kMarker);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

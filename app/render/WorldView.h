@@ -35,6 +35,8 @@ public:
     static constexpr Color kSparkColour{1, 0.95f, 0.6f, 1};
 
     void draw(const World& world, const Camera* onScreen, int width, int height, double seconds = 0);
+    // With the shadows off the sun lights everything (a frame to compare one with shadows to).
+    void setShadows(bool on) { shadows_ = on; }
     // Primitives drawn by the last draw (for the benchmark's figures).
     int drawnShapes() const { return drawn_; }
 
@@ -75,7 +77,7 @@ private:
 
     unsigned program_ = 0, depthProgram_ = 0;
     int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uEye_ = -1, uSurface_ = -1, uSize_ = -1, uTime_ = -1, uLightVp_ = -1,
-        uShadow_ = -1, uSun_ = -1, uDepthMvp_ = -1;
+        uShadow_ = -1, uSun_ = -1, uDepthMvp_ = -1, uShadowsOn_ = -1;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     Mesh cube_, sphere_, cylinder_, ground_;
     std::deque<Mesh> dynamic_;  // meshes of mesh assets and ribbons, filled per frame; the frame's items point at them
@@ -84,6 +86,7 @@ private:
     float viewProj_[16] = {};
     float lightViewProj_[16] = {};
     int drawn_ = 0;
+    bool shadows_ = true;
     std::vector<Item> solid_, seeThrough_;
     std::vector<const LineRenderer*> lines_;
     std::vector<WaterTop> waters_;

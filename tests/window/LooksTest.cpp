@@ -43,6 +43,8 @@ TEST(Looks, EveryModelDrawsWithinReachOfItsBounds) {
         SCOPED_TRACE(model);
         Input in = look::isVehicle(model) && model != "ship" && model != "helicopter" ? car() : Input{};
         if (look::isFigure(model)) in.body = {{0, 0.8f, 0}, {0.6f, 1.6f, 1.2f}};
+        if (model == "ship") in.body = {{0, 1, 0}, {4, 2, 10}};
+        if (model == "helicopter") in.body = {{0, 1, 0}, {3, 2, 6}};
         std::vector<Part> ps = parts(model, in);
         if (model == "hidden") {
             EXPECT_TRUE(ps.empty());
@@ -94,9 +96,12 @@ TEST(Looks, FiguresStrideOnlyWhileWalkingAndTakeTheirPose) {
     EXPECT_LT(highestDown, highestUp - 0.2f);
     Input dancing = still;
     dancing.action = "Dance1";
-    float top = -1e9f;
-    for (const Part& p : parts("girl", dancing)) top = std::max(top, centreOf(p).y);
-    EXPECT_GT(top, highestUp + 0.1f) << "arms up";
+    auto aboveShoulders = [](const std::vector<Part>& ps) {
+        int n = 0;
+        for (const Part& p : ps) n += centreOf(p).y > 1.3f ? 1 : 0;
+        return n;
+    };
+    EXPECT_GE(aboveShoulders(parts("girl", dancing)), aboveShoulders(up) + 2) << "both arms up";
 }
 
 TEST(Looks, PosesFollowTheStorysTriggers) {
