@@ -251,6 +251,7 @@ int runWindow(const WindowOptions& opt) {
                 if (l.words[0] == "expect") runner.runCommand(l.rest);
                 else if (l.words[0] == "session" && l.words.size() > 1) controls.command(l.rest.substr(l.rest.find("session") + 8));
                 else if (l.words[0] == "shot" && l.words.size() == 2) shots.push_back(l.words[1]);
+                else if (l.words[0] == "shadows" && l.words.size() == 2) worldView.setShadows(l.words[1] == "on");
                 else if (l.words[0] == "save" && l.words.size() == 4) {
                     if (!saveEdited(opt.engine.content / l.words[1], l.words[2], l.words[3]))
                         std::cerr << "parkway: input script: cannot save \"" << l.rest << "\"\n";

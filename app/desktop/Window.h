@@ -18,6 +18,7 @@
 //   kill                      the process ends at once, as an app killed in the background (exit 9)
 //   report PATH               prints "window: PATH at X Y Z" (not in the trace)
 //   measure                   the frames-per-second figure counts from here
+//   shadows on|off            draw the sun's shadows or not from this frame on (a frame to compare)
 // With an input script the window steps one frame per drawn frame, as fast as it can draw; otherwise
 // it keeps real time.
 #include <cstdint>

@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "app/render/WheelLook.h"
 #include "app/render/WorldView.h"
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/rewards/PrizeWheel.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
@@ -515,6 +517,106 @@ TEST_F(WindowRun, TheMenuMusicIsHeard) {
     for (float s : samples) loudest = std::max(loudest, std::fabs(s));
     EXPECT_GT(loudest, 0.05f) << "the music is not silent";
     EXPECT_LE(loudest, 1.f) << "and never clips past full scale";
+}
+
+
+// Luminance of a pixel, 0..765.
+int light(const unsigned char* p) {
+    return p[0] + p[1] + p[2];
+}
+
+TEST_F(WindowRun, EveryPlayedSceneStandsItsPlayerOnADarkerShadow) {
+    NEED_XVFB();
+    struct Row {
+        const char* scene;
+        std::string start, input;
+        long long frame;  // the two shots: this frame with the shadows, the next without
+    };
+    const Row rows[] = {
+        {"ZP_Gameplay", "--start ZP_LevelSelection", kIntoLevel, 330},
+        {"ZP_FreeRoam", "--start ZP_LevelSelection", "0 session click Canvas/ModeSelection/Mode2\n320 expect scene ZP_FreeRoam\n", 330},
+        {"ZP_Ship", "--start ZP_LevelSelection", "0 session click Canvas/ModeSelection/Mode5\n320 expect scene ZP_Ship\n", 330},
+        {"ZP_SeaFreeRoam", "--start ZP_SeaFreeRoam", "", 150},
+        {"ZP_AnimalLift", "--start ZP_LevelSelection", "0 session click Canvas/ModeSelection/Mode6\n320 expect scene ZP_AnimalLift\n", 330},
+        {"ZP_PlayerSelection", "--start ZP_PlayerSelection", "", 60},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.scene);
+        std::string lit = path(std::string(row.scene) + "-shadows.png"), flat = path(std::string(row.scene) + "-flat.png");
+        Outcome r = window(row.input + std::to_string(row.frame) + " shot " + lit + "\n" + std::to_string(row.frame + 1) +
+                               " shadows off\n" + std::to_string(row.frame + 1) + " shot " + flat + "\n" +
+                               std::to_string(row.frame + 2) + " quit\n",
+                           row.start);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        Picture a, b;
+        ASSERT_TRUE(a.read(lit));
+        ASSERT_TRUE(b.read(flat));
+        // Where the sun's shadow falls the frame is darker by a fifth or more; elsewhere it is the same.
+        int darker = 0, darkerInSky = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x)
+                if (light(a.at(x, y)) * 5 < light(b.at(x, y)) * 4) {
+                    ++darker;
+                    darkerInSky += y < 60 ? 1 : 0;
+                }
+        EXPECT_GT(darker, a.w * a.h / 200) << "a shadow under the player";
+        EXPECT_EQ(darkerInSky, 0) << "shadows lie on the ground, not in the sky";
+        if (std::string(row.scene) == "ZP_Ship") {
+            // The ship floats on water: the sea fills the bottom of the frame.
+            EXPECT_GT(a.share({0, 620, 1280, 100}, [](const unsigned char* p) { return p[2] > p[0] + 40 && p[2] > p[1]; }), 0.8);
+        }
+        if (std::string(row.scene) == "ZP_PlayerSelection") {
+            // The chosen vehicle stands with its body, not only its tyres.
+            Color body = fromScene("ZP_PlayerSelection", "Vehicles/Car", [](Engine&, GameObject& o) { return o.getComponent<MeshRenderer>()->color; });
+            EXPECT_GT(a.share({440, 200, 400, 300}, [&](const unsigned char* p) { return sameHue(p, body); }), 0.04);
+        }
+    }
+}
+
+TEST_F(WindowRun, TheRewardWheelTurnsItsSegmentsAndStopsOnThePrizeItPays) {
+    NEED_XVFB();
+    Rect circle;
+    int pieces = 0;
+    fromScene("ZP_MainMenu", "Canvas/RewardWheel", [&](Engine& e, GameObject& wheel) {
+        e.world().find("Canvas/MainMenu")->setActive(false);
+        wheel.setActive(true);
+        UiLayout layout;
+        layout.compute(e.world(), 1280, 720);
+        circle = *layout.rectOf(*e.world().find("Canvas/RewardWheel/Wheel/Circle"));
+        pieces = static_cast<int>(e.world().find("Canvas/RewardWheel/Wheel")->getComponent<PrizeWheel>()->pieces.size());
+        return 0;
+    });
+    ASSERT_GT(pieces, 1);
+    Outcome r = window("369 session click Canvas/RewardPanel/CloseWindowBtn\n"
+                       "371 session click Canvas/MainMenu/WheelBtn\n"
+                       "373 session click Canvas/RewardWheel/SpinBtn\n"
+                       "400 shot " + path("spin1.png") + "\n"
+                       "430 shot " + path("spin2.png") + "\n"
+                       "660 shot " + path("rest.png") + "\n"
+                       "661 quit\n",
+                       "");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    auto won = r.output.find("<b>Index:</b> ");
+    ASSERT_NE(won, std::string::npos) << r.output;
+    int index = std::stoi(r.output.substr(won + 14));
+    Picture one, two, rest;
+    ASSERT_TRUE(one.read(path("spin1.png")));
+    ASSERT_TRUE(two.read(path("spin2.png")));
+    ASSERT_TRUE(rest.read(path("rest.png")));
+    // Every piece's colour shows as a segment, and half a second on the segments have moved round.
+    for (int i = 0; i < pieces; ++i)
+        EXPECT_GT(one.share(circle, [&](const unsigned char* p) { return near(p, wheel::segmentColour(i), 6); }), 0.02) << "piece " << i;
+    int moved = 0, all = 0;
+    for (int y = static_cast<int>(circle.y); y < static_cast<int>(circle.y + circle.h); y += 3)
+        for (int x = static_cast<int>(circle.x); x < static_cast<int>(circle.x + circle.w); x += 3, ++all)
+            moved += light(one.at(x, y)) != light(two.at(x, y)) ? 1 : 0;
+    EXPECT_GT(moved, all / 4);
+    // At rest the pointer at the top points into the segment of the prize the wheel paid (looked at a
+    // little beside its label).
+    const float r = circle.w / 2, aside = 0.17f;  // radians off the top
+    const unsigned char* top = rest.at(static_cast<int>(circle.x + r + std::sin(aside) * r * 0.75f),
+                                       static_cast<int>(circle.y + r - std::cos(aside) * r * 0.75f));
+    EXPECT_TRUE(near(top, wheel::segmentColour(index), 6)) << int(top[0]) << " " << int(top[1]) << " " << int(top[2]) << " piece " << index;
 }
 
 }  // namespace
