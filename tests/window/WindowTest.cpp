@@ -613,9 +613,9 @@ TEST_F(WindowRun, TheRewardWheelTurnsItsSegmentsAndStopsOnThePrizeItPays) {
     EXPECT_GT(moved, all / 4);
     // At rest the pointer at the top points into the segment of the prize the wheel paid (looked at a
     // little beside its label).
-    const float r = circle.w / 2, aside = 0.17f;  // radians off the top
-    const unsigned char* top = rest.at(static_cast<int>(circle.x + r + std::sin(aside) * r * 0.75f),
-                                       static_cast<int>(circle.y + r - std::cos(aside) * r * 0.75f));
+    const float radius = circle.w / 2, aside = 0.17f;  // radians off the top
+    const unsigned char* top = rest.at(static_cast<int>(circle.x + radius + std::sin(aside) * radius * 0.75f),
+                                       static_cast<int>(circle.y + radius - std::cos(aside) * radius * 0.75f));
     EXPECT_TRUE(near(top, wheel::segmentColour(index), 6)) << int(top[0]) << " " << int(top[1]) << " " << int(top[2]) << " piece " << index;
 }
 
