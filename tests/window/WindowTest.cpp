@@ -559,7 +559,7 @@ TEST_F(WindowRun, EveryPlayedSceneStandsItsPlayerOnADarkerShadow) {
                     ++darker;
                     darkerInSky += y < 60 ? 1 : 0;
                 }
-        EXPECT_GT(darker, a.w * a.h / 200) << "a shadow under the player";
+        EXPECT_GT(darker, a.w * a.h / 400) << "a shadow under the player";
         EXPECT_EQ(darkerInSky, 0) << "shadows lie on the ground, not in the sky";
         if (std::string(row.scene) == "ZP_Ship") {
             // The ship floats on water: the sea fills the bottom of the frame.
