@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "app/ButtonOverlaps.h"
+#include "app/LevelSets.h"
 #include "app/NavBake.h"
 #include "app/render/ModelOf.h"
 #include "engine/Engine.h"
@@ -73,6 +75,7 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
     Engine engine(opts);
     std::vector<LoadProblem> problems = engine.loadProblems();
     if (engine.content().scenes().empty()) addProblem(problems, true, "build.json lists no scenes");
+    LevelSetCheck levelSets(engine.content().scenes());
     for (const std::string& name : engine.content().scenes()) {
         const nlohmann::json* scene = engine.content().scene(name, problems);
         if (!scene) continue;
@@ -105,7 +108,10 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
                                "scenes/" + name + ".json: " + o.path() +
                                    ": a UI object without a place on the canvas (give it \"rect\": [x, y, width, height])");
             });
+        levelSets.scan(name, engine.world(), problems);
+        checkButtonOverlaps(name, engine.world(), problems);
     }
+    levelSets.report(problems);
     for (BakeProblem& p : checkBakedMeshes(engine)) addProblem(problems, p.error, std::move(p.text));
     int errors = 0, warnings = 0;
     // File names as the designer knows them: relative to the content folder (the loader names them by

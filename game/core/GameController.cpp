@@ -109,6 +109,14 @@ void GameController::validate(Validator& v) const {
             v.error("levels[" + std::to_string(i) + "].coinReward is " + std::to_string(levels[i].coinReward) +
                     ": a reward is 0 coins or more");
     const Game_Dialogues& g = Game_Elements;
+    // isRewardBase is false unless set: a record that names its reward without it pays nothing.
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (!levels[i].isRewardBase && levels[i].coinReward >= 1)
+            v.warning("levels[" + std::to_string(i) + "] has coinReward " + std::to_string(levels[i].coinReward) +
+                      " but not isRewardBase: the level pays nothing" +
+                      (g.gameCompleteRewardCoinsObj ? " and its complete panel hides the reward display (" +
+                                                          g.gameCompleteRewardCoinsObj->path() + ")"
+                                                    : std::string()));
     // The water zones copy the splash as it stands: a hidden template makes hidden copies, and one that does
     // not play on awake makes copies that never play. A hidden parent keeps the template itself quiet.
     if (GameObject* splash = waterSplashParticles.get()) {
@@ -319,7 +327,7 @@ void GameController::NextBtn() {
         clickThroughInstance();
         if (level < playableLevels - 1 && boundAllows) ++level;
         else level = engine().random().range(0, playableLevels - 1);
-        Game_Elements.LoadingScreen->setActive(true);
+        leaveThrough(*Game_Elements.LoadingScreen);
     };
     if (save.ModeID() == 1) advance(save.CurrentLevel, true);
     if (save.ModeID() == 5) advance(save.CurrentLevelShip, save.Levelship() < playableLevels);
@@ -329,21 +337,31 @@ void GameController::NextBtn() {
 void GameController::restart() {
     engine().time().setTimeScale(1);
     clickThroughInstance();
-    Game_Elements.LoadingScreen->setActive(true);
+    leaveThrough(*Game_Elements.LoadingScreen);
 }
 
 void GameController::mainMenu() {
     engine().time().setTimeScale(1);
     clickThroughInstance();
-    LoadingFake->setActive(true);
+    leaveThrough(*LoadingFake);
+}
+
+void GameController::leaveThrough(GameObject& panel) {
+    // A banner's sequence left running would show its panel over the loading screen and, for a completion,
+    // hold game time and so the bar at 0; a parking spot or the story reaching the end meanwhile is refused.
+    engine().world().routines().endRoutinesOf(*this);
+    phase_ = LevelPhase::Leaving;
+    panel.setActive(true);
 }
 
 void GameController::gamePause() {
+    if (!pauseAllowed(phase_)) return;
     Game_Elements.PauseMenu->setActive(true);
     engine().time().setTimeScale(0);
 }
 
 void GameController::resume() {
+    if (!pauseAllowed(phase_)) return;
     engine().time().setTimeScale(1);
     Game_Elements.PauseMenu->setActive(false);
 }

@@ -5,7 +5,9 @@
 // levelCompleted (unlock the next level, pay the reward, complete panel 3 s later, game time held) or
 // levelFail (failed panel 1 s later). A level ends once: whatever comes first decides, later calls are
 // logged as "Level already ended" and change nothing, and the countdown stops with the end.
-// The panels' buttons go on to the next level, restart or the main menu, each through a loading panel.
+// The panels' buttons go on to the next level, restart or the main menu, each through a loading panel;
+// leaving ends the controller's own sequences first, and no ending is taken after it. Over an end panel
+// and while leaving, the pause button does nothing: the complete panel keeps game time held.
 //
 // Store keys: reads "Mode" (analytics at creation), "playMode" (SaveData::ModeID), "selectedPlayer",
 // "LevelShip", "LevelStory", "Level"+n of the completed level (logged only); writes "Level"+(n+1) = 1 on
@@ -103,6 +105,7 @@ private:
     // Refuses (with the log line) when the level has already ended; otherwise moves to `next` and stops
     // the countdown.
     bool beginEnding(LevelPhase next);
+    void leaveThrough(GameObject& panel);
     void showFailure();
     Routine completeLater();
     Routine failLater();

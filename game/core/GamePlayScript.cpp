@@ -100,25 +100,35 @@ void GamePlayScript::Next() {
     engine().time().setTimeScale(1);
     LevelChoice& choice = *LevelSelectionScript::instance;
     choice.CurrentLevel = saturatingAdd(choice.CurrentLevel, 1);
-    Loading->setActive(true);
+    leaveThrough(*Loading);
 }
 
 void GamePlayScript::Restart() {
     engine().time().setTimeScale(1);
-    Loading->setActive(true);
+    leaveThrough(*Loading);
 }
 
 void GamePlayScript::Home() {
     engine().time().setTimeScale(1);
-    Loading1->setActive(true);
+    leaveThrough(*Loading1);
+}
+
+void GamePlayScript::leaveThrough(GameObject& panel) {
+    // A banner's sequence left running would show its panel over the loading screen, hold game time (and
+    // so the bar) at 0 and, for a completion, unlock a level the player walked away from.
+    engine().world().routines().endRoutinesOf(*this);
+    phase_ = LevelPhase::Leaving;
+    panel.setActive(true);
 }
 
 void GamePlayScript::Pause() {
+    if (!pauseAllowed(phase_)) return;
     engine().time().setTimeScale(0);
     PausePanel->setActive(true);
 }
 
 void GamePlayScript::Resume() {
+    if (!pauseAllowed(phase_)) return;
     engine().time().setTimeScale(1);
     PausePanel->setActive(false);
 }

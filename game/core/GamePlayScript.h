@@ -7,6 +7,9 @@
 // decides, later calls are logged as "Level already ended" and change nothing. It pays no coins, plays no
 // sound and logs no analytics.
 //
+// Next, Restart and Home end the level's own sequences before their loading panel starts, so nothing of the
+// level left behind shows or unlocks; over an end panel and while leaving, Pause and Resume do nothing.
+//
 // The level index is the level-selection record's CurrentLevel and the vehicle index the vehicle-selection
 // record's CurrentPlayer; Next adds one to the level index (no bound: the last level's panel offers no Next).
 //
@@ -60,6 +63,7 @@ public:
 
 private:
     bool beginEnding(LevelPhase next);
+    void leaveThrough(GameObject& panel);
     Routine completeLater();
     Routine failLater();
 

@@ -36,7 +36,8 @@ void DemoWHEELS::describe(Describe<DemoWHEELS>& d) {
         .op("SipnReward", &DemoWHEELS::SipnReward)
         .op("rewardDone", &DemoWHEELS::rewardDone)
         .op("claimBtn", &DemoWHEELS::claimBtn)
-        .op("spinnerOff", &DemoWHEELS::spinnerOff);
+        .op("spinnerOff", &DemoWHEELS::spinnerOff)
+        .op("Open", &DemoWHEELS::Open);
 }
 
 std::string DemoWHEELS::prizeLine(const PrizePiece& p) {
@@ -136,5 +137,11 @@ void DemoWHEELS::claimBtn() {
 }
 
 void DemoWHEELS::spinnerOff() { spinnerObj->setActive(false); }
+
+void DemoWHEELS::Open() {
+    // Opened again within the half second after a claim: the claim's hide would close what was just opened.
+    cancelInvoke("spinnerOff");
+    spinnerObj->setActive(true);
+}
 
 }  // namespace pw

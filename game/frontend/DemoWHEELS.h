@@ -54,6 +54,8 @@ public:
     void rewardDone();
     void claimBtn();
     void spinnerOff();
+    // The menu's wheel button: shows the panel, and a claim's pending hide no longer closes it.
+    void Open();
 
     // The prize log line of a piece, exactly as written at the end of a spin.
     static std::string prizeLine(const PrizePiece& piece);

@@ -29,6 +29,8 @@ public:
     void onEnable() override;
     void onUpdate() override;
     void validate(Validator& v) const;
+    // The scene the panel loads when full; null for a panel that shows an object instead.
+    const std::string* sceneToLoad() const { return target(); }
 
 private:
     Ticks elapsed_ = 0;  // game time since the panel was last shown, up to its filling time
