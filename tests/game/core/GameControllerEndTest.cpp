@@ -253,6 +253,55 @@ TEST_F(EndTest, RestartAndMenuLetTimeRunBeforeTheirLoadingPanel) {
     EXPECT_TRUE(shown("Canvas/ToMenu"));
 }
 
+// Leaving during a banner ends the banner's sequence: no panel comes up over the loading screen to hold
+// its bar, and a parking spot's late completion is refused; over an end panel the pause button does nothing.
+TEST_F(EndTest, LeavingDuringABannerEndsItsSequence) {
+    struct Row {
+        void (GameController::*leave)();
+        bool complete;
+        const char* loading;
+    };
+    for (const Row& r : {Row{&GameController::restart, true, "Canvas/Reload"}, Row{&GameController::mainMenu, true, "Canvas/ToMenu"},
+                         Row{&GameController::restart, false, "Canvas/Reload"}, Row{&GameController::NextBtn, true, "Canvas/Reload"}}) {
+        SCOPED_TRACE(std::string(r.loading) + (r.complete ? " completing" : " failing"));
+        play();
+        if (r.complete) controller().levelCompleted();
+        else controller().levelFail();
+        controller().gamePause();
+        t.seconds(1);
+        (controller().*r.leave)();
+        EXPECT_EQ(controller().phase(), LevelPhase::Leaving);
+        t.seconds(4);
+        EXPECT_FALSE(shown("Canvas/Complete") || shown("Canvas/Failed"));
+        EXPECT_TRUE(shown(r.loading));
+        EXPECT_FLOAT_EQ(t->time().timeScale(), 1) << "the loading bar fills";
+        controller().levelCompleted();
+        EXPECT_TRUE(t.logged("info: Level already ended"));
+        controller().gamePause();
+        EXPECT_FLOAT_EQ(t->time().timeScale(), 1) << "no pause while leaving";
+    }
+}
+
+TEST_F(EndTest, TheEndPanelsOwnThePauseButton) {
+    struct Row {
+        bool complete;
+        const char* panel;
+        float timeScale;  // what the panel holds
+    };
+    for (const Row& r : {Row{true, "Canvas/Complete", 0}, Row{false, "Canvas/Failed", 1}}) {
+        SCOPED_TRACE(r.panel);
+        play();
+        if (r.complete) controller().levelCompleted();
+        else controller().levelFail();
+        t.seconds(3);
+        ASSERT_TRUE(shown(r.panel));
+        controller().gamePause();
+        EXPECT_FALSE(shown("Canvas/Pause")) << "no pause panel stacked on the end panel";
+        controller().resume();
+        EXPECT_FLOAT_EQ(t->time().timeScale(), r.timeScale);
+    }
+}
+
 TEST_F(EndTest, HornAndButtonSound) {
     play();
     controller().hornPlay();

@@ -123,6 +123,49 @@ TEST(GamePlayScript, TheButtonsSetTimeBackAndLeaveThroughTheirPanels) {
     EXPECT_TRUE(o.shown("Canvas/Loading1"));
 }
 
+// Next, Restart or Home from the pause panel during a banner: the banner's sequence ends with the level,
+// so no panel covers the loading screen, game time (and the bar) runs on, and a level left during its
+// completion delay unlocks nothing.
+TEST(GamePlayScript, LeavingDuringABannerEndsItsSequence) {
+    struct Row {
+        void (GamePlayScript::*leave)();
+        bool complete;
+        const char* loading;
+    };
+    for (const Row& r : {Row{&GamePlayScript::Restart, true, "Canvas/Loading"}, Row{&GamePlayScript::Home, true, "Canvas/Loading1"},
+                         Row{&GamePlayScript::Home, false, "Canvas/Loading1"}, Row{&GamePlayScript::Next, true, "Canvas/Loading"}}) {
+        SCOPED_TRACE(std::string(r.loading) + (r.complete ? " completing" : " failing"));
+        Objective o(1, 0);
+        if (r.complete) o.c().LevelComplete();
+        else o.c().LevelFailed();
+        o.c().Pause();
+        o.t.seconds(1);
+        (o.c().*r.leave)();
+        o.t.seconds(5);
+        EXPECT_FALSE(o.shown("Canvas/Complete") || o.shown("Canvas/Failed"));
+        EXPECT_TRUE(o.shown(r.loading));
+        EXPECT_EQ(o.t->time().timeScale(), 1.f);
+        EXPECT_FALSE(o.t->store().hasKey("Level2")) << "left before the unlock";
+        o.c().Pause();
+        EXPECT_EQ(o.t->time().timeScale(), 1.f) << "no pause while leaving";
+    }
+}
+
+TEST(GamePlayScript, TheEndPanelsOwnThePauseButton) {
+    for (bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "complete" : "failed");
+        Objective o(1, 0);
+        if (complete) o.c().LevelComplete();
+        else o.c().LevelFailed();
+        o.t.seconds(3.1);
+        ASSERT_TRUE(o.shown(complete ? "Canvas/Complete" : "Canvas/Failed"));
+        o.c().Pause();
+        EXPECT_FALSE(o.shown("Canvas/Pause"));
+        o.c().Resume();
+        EXPECT_EQ(o.t->time().timeScale(), 0.f) << "the end panel holds game time";
+    }
+}
+
 TEST(GamePlayScript, AnEmptyRecordOrAnIndexOutsideTheListsStopsTheStartAtThatStep) {
     struct Row {
         int level, vehicle;
