@@ -188,6 +188,22 @@ TEST(DemoWHEELS, TheSpinAnAdvertBoughtIsPaidWhateverHappensBeforeItEnds) {
         r.meanwhile(p);
         EXPECT_EQ(p.coins(), 1150) << "the bought spin paid";
         EXPECT_EQ(p.t.count("log", "<b>Name:</b> Fifty"), 1);
+
+// The menu's wheel button opens the panel through Open: within the half second after a claim the claim's
+// pending hide no longer closes what was just opened (the menu is hidden by then, so nothing would show);
+// opened after the hide, the panel shows again.
+TEST(DemoWHEELS, OpenedAgainAfterAClaimItStaysOpen) {
+    for (double reopenAfter : {0.25, 0.6}) {
+        SCOPED_TRACE(reopenAfter);
+        Panel p;
+        p.spin().click();
+        p.t.seconds(3.1);
+        p.wheel().claimBtn();
+        p.t.seconds(reopenAfter);
+        EXPECT_EQ(p.t.object("Spinner").activeSelf(), reopenAfter < 0.5);
+        p.wheel().Open();
+        p.t.seconds(2);
+        EXPECT_TRUE(p.t.object("Spinner").activeSelf());
     }
 }
 
