@@ -174,9 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                             "Canvas/ModeSelection/Story [660, 220, 260, 160] are interactable buttons shown together whose "
                             "rects overlap: a tap there reaches only Canvas/ModeSelection/Story"}}},
         BrokenCopy{"horn_under_descend", "scenes/ZP_AnimalLift.json",
-                   [](nlohmann::json& s) { sceneObject(s, "Canvas/HUD/Horn")["rect"] = {1080, 600, 180, 100}; },
-                   {{false, "scenes/ZP_AnimalLift.json: Canvas/HUD/Horn [1080, 600, 180, 100] and Canvas/HUD/Descend "
-                            "[1120, 560, 120, 110] are interactable buttons shown together"}}},
+                   [](nlohmann::json& s) {
+                       auto& descend = sceneObject(s, "Canvas/HUD/Descend")["rect"];
+                       sceneObject(s, "Canvas/HUD/Horn")["rect"] = {descend[0].get<int>() - 40, descend[1].get<int>() + 40, 180, 100};
+                   },
+                   {{false, "scenes/ZP_AnimalLift.json: Canvas/HUD/Horn [1080, 500, 180, 100] and Canvas/HUD/Descend "
+                            "[1120, 460, 120, 110] are interactable buttons shown together"}}},
         BrokenCopy{"reward_record_that_pays_nothing", "scenes/ZP_Gameplay.json",
                    [](nlohmann::json& s) {
                        for (auto& o : s["objects"])
