@@ -188,6 +188,8 @@ TEST(DemoWHEELS, TheSpinAnAdvertBoughtIsPaidWhateverHappensBeforeItEnds) {
         r.meanwhile(p);
         EXPECT_EQ(p.coins(), 1150) << "the bought spin paid";
         EXPECT_EQ(p.t.count("log", "<b>Name:</b> Fifty"), 1);
+    }
+}
 
 // The menu's wheel button opens the panel through Open: within the half second after a claim the claim's
 // pending hide no longer closes what was just opened (the menu is hidden by then, so nothing would show);
