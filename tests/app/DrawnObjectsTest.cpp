@@ -43,7 +43,9 @@ TEST(DrawnObjects, AGameplayObjectNothingDrawsIsWarnedOf) {
         std::ostringstream out;
         int warnings = 0;
         EXPECT_EQ(validateContent(dir.path(), out, &warnings), r.errors) << out.str();
-        if (r.errors) EXPECT_NE(out.str().find("MeshRenderer.model: no model \"unicorn\""), std::string::npos) << out.str();
+        if (r.errors) {
+            EXPECT_NE(out.str().find("MeshRenderer.model: no model \"unicorn\""), std::string::npos) << out.str();
+        }
         if (!r.warned) {
             EXPECT_EQ(warnings, 0) << out.str();
         } else {
