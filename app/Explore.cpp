@@ -16,9 +16,9 @@
 #include <sstream>
 
 #include "app/RandomPlayer.h"
+#include "app/SceneAsLaidOut.h"
 #include "engine/Engine.h"
 #include "engine/log/Escape.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
 
 namespace fs = std::filesystem;
@@ -100,11 +100,6 @@ std::string minutesText(double m) {
     return buf;
 }
 
-void visitButtons(GameObject& o, const std::function<void(GameObject&)>& f) {
-    f(o);
-    for (auto& c : o.children()) visitButtons(*c, f);
-}
-
 // Every button the content's scenes hold, as "SCENE:PATH", without running any component.
 std::set<std::string> contentButtons(const fs::path& content, std::vector<std::string>& scenes) {
     EngineOptions opts;
@@ -114,14 +109,9 @@ std::set<std::string> contentButtons(const fs::path& content, std::vector<std::s
     scenes = engine.content().scenes();
     for (const std::string& name : scenes) {
         std::vector<LoadProblem> problems;
-        const nlohmann::json* scene = engine.content().scene(name, problems);
-        if (!scene) continue;
-        engine.world().unloadScene();
-        SceneLoader loader(engine.world(), engine.content());
-        loader.setAwaken(false);
-        loader.load(name, *scene, problems);
+        if (!loadSceneAsLaidOut(engine, name, problems)) continue;
         for (auto& root : engine.world().sceneRoots())
-            visitButtons(*root, [&](GameObject& o) {
+            visitTree(*root, [&](GameObject& o) {
                 if (o.getComponent<Button>()) keys.insert(name + ":" + engine.world().addressOf(o));
             });
     }

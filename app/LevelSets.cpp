@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/SceneAsLaidOut.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "game/core/GameController.h"
@@ -22,11 +23,6 @@ namespace {
 }
 
 std::string sceneFile(const std::string& scene) { return "scenes/" + scene + ".json"; }
-
-void visitTree(GameObject& o, const std::function<void(GameObject&)>& f) {
-    f(o);
-    for (auto& ch : o.children()) visitTree(*ch, f);
-}
 
 void forEachObject(const World& world, const std::function<void(GameObject&)>& f) {
     for (auto& root : world.sceneRoots()) visitTree(*root, f);

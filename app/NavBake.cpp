@@ -7,10 +7,10 @@
 #include <iterator>
 #include <system_error>
 
+#include "app/SceneAsLaidOut.h"
 #include "engine/Engine.h"
 #include "engine/nav/NavMeshFile.h"
 #include "engine/nav/Navigation.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/web/WebRequests.h"
 
 namespace pw {
@@ -31,12 +31,7 @@ bool holdsRoute(const nlohmann::json& j) {
 
 // The digest of the scene's colliders as its file declares them, loaded without running a component.
 std::uint64_t declaredSceneKey(Engine& engine, const std::string& scene, std::vector<LoadProblem>& problems) {
-    const nlohmann::json* json = engine.content().scene(scene, problems);
-    if (!json) return 0;
-    engine.world().unloadScene();
-    SceneLoader loader(engine.world(), engine.content());
-    loader.setAwaken(false);
-    loader.load(scene, *json, problems);
+    if (!loadSceneAsLaidOut(engine, scene, problems)) return 0;
     std::vector<GameObject*> roots;
     for (auto& r : engine.world().sceneRoots()) roots.push_back(r.get());
     const std::uint64_t key = NavSolids::sceneKey(roots);

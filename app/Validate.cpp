@@ -5,6 +5,7 @@
 #include "app/ButtonOverlaps.h"
 #include "app/LevelSets.h"
 #include "app/NavBake.h"
+#include "app/SceneAsLaidOut.h"
 #include "app/render/ModelOf.h"
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
@@ -17,7 +18,6 @@
 #include "engine/log/Escape.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/Needs.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Layout.h"
 
 namespace pw {
@@ -40,10 +40,6 @@ private:
     void add(bool error, const std::string& text) { addProblem(problems, error, where + ": " + text); }
 };
 
-void visitAll(GameObject& o, const std::function<void(GameObject&)>& f) {
-    f(o);
-    for (auto& ch : o.children()) visitAll(*ch, f);
-}
 
 bool drawnWithin(const GameObject& o) {
     if (drawsItself(o)) return true;
@@ -77,15 +73,10 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
     if (engine.content().scenes().empty()) addProblem(problems, true, "build.json lists no scenes");
     LevelSetCheck levelSets(engine.content().scenes());
     for (const std::string& name : engine.content().scenes()) {
-        const nlohmann::json* scene = engine.content().scene(name, problems);
-        if (!scene) continue;
-        engine.world().unloadScene();
-        SceneLoader loader(engine.world(), engine.content());
-        loader.setAwaken(false);
-        loader.load(name, *scene, problems);
+        if (!loadSceneAsLaidOut(engine, name, problems)) continue;
         CollectingValidator v(problems);
         for (auto& root : engine.world().sceneRoots())
-            visitAll(*root, [&](GameObject& o) {
+            visitTree(*root, [&](GameObject& o) {
                 for (auto& c : o.components()) {
                     v.where = "scenes/" + name + ".json: " + o.path() + " " + c->typeName();
                     // Written like a loader problem of the field, which is where the designer looks.
