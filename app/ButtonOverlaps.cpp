@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 
 namespace pw {
@@ -13,18 +14,22 @@ namespace pw {
 namespace {
 struct Placed {
     const GameObject* object;
-    Rect rect;  // on the canvas
+    Rect rect;     // on the canvas
+    bool button;   // an interactable button; else a picture that catches the finger (an enabled Image)
 };
 
-// Canvas rects as the layout places objects that say where they go; an unplaced UI object (which validate
-// warns of) and everything below it are left out.
-void placeButtons(const GameObject& o, const Rect& parent, std::vector<Placed>& buttons) {
+// Canvas rects as the layout places objects that say where they go, in draw order; an unplaced UI object
+// (which validate warns of) and everything below it are left out.
+void place(const GameObject& o, const Rect& parent, std::vector<Placed>& out) {
     Rect r = parent;
     if (const auto& own = o.rect()) r = Rect{parent.x + own->x, parent.y + own->y, own->w, own->h};
     else if (o.parent() && hasUiComponent(o)) return;
     const Button* b = o.getComponent<Button>();
-    if (b && b->interactable && b->enabled()) buttons.push_back({&o, r});
-    for (auto& ch : o.children()) placeButtons(*ch, r, buttons);
+    const Image* image = o.getComponent<Image>();
+    const RawImage* raw = o.getComponent<RawImage>();
+    if (b && b->interactable && b->enabled()) out.push_back({&o, r, true});
+    else if (!b && ((image && image->enabled()) || (raw && raw->enabled()))) out.push_back({&o, r, false});
+    for (auto& ch : o.children()) place(*ch, r, out);
 }
 
 bool rectsOverlap(const Rect& a, const Rect& b) {
@@ -55,12 +60,25 @@ std::string rectText(const Rect& r) {
 }  // namespace
 
 void checkButtonOverlaps(const std::string& scene, const World& world, std::vector<LoadProblem>& problems) {
-    std::vector<Placed> buttons;  // in draw order: a later one lies over an earlier one
-    for (auto& root : world.sceneRoots()) placeButtons(*root, Rect{0, 0, kCanvasWidth, kCanvasHeight}, buttons);
-    for (size_t i = 0; i < buttons.size(); ++i)
-        for (size_t j = i + 1; j < buttons.size(); ++j) {
-            const Placed &under = buttons[i], &over = buttons[j];
-            if (!rectsOverlap(under.rect, over.rect) || !shownTogether(under.object, over.object)) continue;
+    std::vector<Placed> placed;  // in draw order: a later one lies over an earlier one
+    for (auto& root : world.sceneRoots()) place(*root, Rect{0, 0, kCanvasWidth, kCanvasHeight}, placed);
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed &under = placed[i], &over = placed[j];
+            if (!under.button || !shownTogether(under.object, over.object)) continue;
+            if (!over.button) {
+                // A picture drawn over a button's centre takes the finger there; the button's own pictures
+                // (below it) lead the tap to it.
+                const float x = under.rect.x + under.rect.w / 2, y = under.rect.y + under.rect.h / 2;
+                if (over.rect.contains(x, y) && !isAncestorOrSelf(under.object, over.object))
+                    problems.push_back(LoadProblem{
+                        false, "scenes/" + scene + ".json: " + over.object->path() + " " + rectText(over.rect) +
+                                   " is a picture drawn over the centre of the interactable button " +
+                                   under.object->path() + " " + rectText(under.rect) +
+                                   ": a tap there reaches the picture, not the button"});
+                continue;
+            }
+            if (!rectsOverlap(under.rect, over.rect)) continue;
             problems.push_back(LoadProblem{
                 false, "scenes/" + scene + ".json: " + under.object->path() + " " + rectText(under.rect) + " and " +
                            over.object->path() + " " + rectText(over.rect) +

@@ -125,6 +125,11 @@ void GameController::validate(Validator& v) const {
             v.warning("waterSplashParticles (" + splash->path() +
                       ") must be shown and play on awake, or its copies splash unseen; hide its parent instead");
     }
+    // Start hides the countdown panel only once the level is set up, so a panel laid out shown would read its
+    // laid-out time, never counting, whenever the setup stops early.
+    if (!isTimerEnabled && g.Timer && g.Timer->activeSelf())
+        v.warning("Game_Elements.Timer (" + g.Timer->path() +
+                  ") is laid out shown but the countdown is off (isTimerEnabled false): lay it out hidden");
     if (isTimerEnabled) {
         if (!g.Timer_txt) v.warning("the countdown is enabled but Game_Elements.Timer_txt is not set");
         // A fractional time never reaches 0 exactly after whole-second steps: the level never fails by time.

@@ -24,10 +24,12 @@ nlohmann::json& sceneObject(nlohmann::json& scene, const std::string& path) {
     std::istringstream parts(path);
     for (std::string name; std::getline(parts, name, '/');) {
         found = nullptr;
-        for (auto& o : *list)
-            if (o.value("name", "") == name) found = &o;
+        if (list)
+            for (auto& o : *list)
+                if (o.value("name", "") == name) found = &o;
         if (!found) throw std::runtime_error("test: no object " + path);
-        list = &(*found)["children"];
+        // A leaf keeps the keys it has: a "children" written as null is a loader error.
+        list = found->contains("children") ? &(*found)["children"] : nullptr;
     }
     return *found;
 }
@@ -187,7 +189,21 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {{false, "scenes/ZP_Gameplay.json: GameController GameController: levels[0] has coinReward 100 but not "
                             "isRewardBase: the level pays nothing and its complete panel hides the reward display "
-                            "(Canvas/LevelComplete/RewardCoins)"}}}),
+                            "(Canvas/LevelComplete/RewardCoins)"}}},
+        BrokenCopy{"ship_countdown_shown_without_a_countdown", "scenes/ZP_Ship.json",
+                   [](nlohmann::json& s) { sceneObject(s, "Canvas/HUD/Timer")["active"] = true; },
+                   {{false, "scenes/ZP_Ship.json: GameController GameController: Game_Elements.Timer (Canvas/HUD/Timer) is "
+                            "laid out shown but the countdown is off (isTimerEnabled false)"}}},
+        BrokenCopy{"steering_icon_over_the_left_steer", "scenes/ZP_ObjectiveGameplay.json",
+                   [](nlohmann::json& s) { sceneObject(s, "Canvas/HUD/Steering")["rect"] = {20, 560, 140, 140}; },
+                   {{false, "scenes/ZP_ObjectiveGameplay.json: Canvas/HUD/Steering [20, 560, 140, 140] is a picture drawn "
+                            "over the centre of the interactable button Canvas/HUD/DriveControls/SteerLeft [20, 590, 120, "
+                            "110]: a tap there reaches the picture, not the button"}}},
+        // A picture drawn under a button, as the parking HUD draws its icon below the steering buttons, takes
+        // no tap from them.
+        BrokenCopy{"steering_icon_under_the_left_steer", "scenes/ZP_Gameplay.json",
+                   [](nlohmann::json& s) { sceneObject(s, "Canvas/HUD/Steering")["rect"] = {20, 560, 140, 140}; },
+                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
