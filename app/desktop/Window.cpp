@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -158,6 +159,15 @@ bool saveEdited(const std::filesystem::path& file, const std::string& from, cons
     return !ec;
 }
 
+// "draw every N": N from 1 (every frame, as without the line) to a minute of frames.
+bool drawEvery(const std::string& text, long long& every) {
+    long long n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 3600) return false;
+    every = n;
+    return true;
+}
+
 std::string fontFile() {
     for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
         if (std::ifstream(f)) return f;
@@ -235,6 +245,7 @@ int runWindow(const WindowOptions& opt) {
         auto last = std::chrono::steady_clock::now();
         auto began = last;
         long long frame = 0, drawn = 0;
+        long long every = 1;  // draw each frame whose number this divides, and every frame a shot asks for
         bool running = started;
         while (running) {
             int w = 0, h = 0, ww = 0, wh = 0;
@@ -252,7 +263,9 @@ int runWindow(const WindowOptions& opt) {
                 else if (l.words[0] == "session" && l.words.size() > 1) controls.command(l.rest.substr(l.rest.find("session") + 8));
                 else if (l.words[0] == "shot" && l.words.size() == 2) shots.push_back(l.words[1]);
                 else if (l.words[0] == "shadows" && l.words.size() == 2) worldView.setShadows(l.words[1] == "on");
-                else if (l.words[0] == "save" && l.words.size() == 4) {
+                else if (l.words[0] == "draw" && l.words.size() == 3 && l.words[1] == "every") {
+                    if (!drawEvery(l.words[2], every)) std::cerr << "parkway: input script: cannot do \"" << l.rest << "\"\n";
+                } else if (l.words[0] == "save" && l.words.size() == 4) {
                     if (!saveEdited(opt.engine.content / l.words[1], l.words[2], l.words[3]))
                         std::cerr << "parkway: input script: cannot save \"" << l.rest << "\"\n";
                 }
@@ -294,21 +307,25 @@ int runWindow(const WindowOptions& opt) {
             if (engine.app().quitRequested()) running = false;
             if (live) live->frame();
 
-            SDL_GL_GetDrawableSize(window, &w, &h);
-            layout.compute(engine.world(), static_cast<float>(w), static_cast<float>(h));
-            auto* cameras = engine.module<CameraDirector>();
-            worldView.draw(engine.world(), cameras ? cameras->current() : nullptr, w, h, engine.time().time());
-            uiView.draw(layout, w, h, controls.hovered(), controls.held(),
-                        live ? live->problems() : std::vector<std::string>{});
-            ++drawn;
-            for (auto& f : shots) writeShot(f, w, h);
-            SDL_GL_SwapWindow(window);
+            // A frame left undrawn has stepped the game all the same: only its pixels are missing.
+            if (!shots.empty() || frame % every == 0) {
+                SDL_GL_GetDrawableSize(window, &w, &h);
+                layout.compute(engine.world(), static_cast<float>(w), static_cast<float>(h));
+                auto* cameras = engine.module<CameraDirector>();
+                worldView.draw(engine.world(), cameras ? cameras->current() : nullptr, w, h, engine.time().time());
+                uiView.draw(layout, w, h, controls.hovered(), controls.held(),
+                            live ? live->problems() : std::vector<std::string>{});
+                ++drawn;
+                for (auto& f : shots) writeShot(f, w, h);
+                SDL_GL_SwapWindow(window);
+            }
             if (opt.maxFrames >= 0 && frame >= opt.maxFrames) running = false;
             if (!scripted && steps == 0) SDL_Delay(1);
         }
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         if (opt.fps && seconds > 0)
             std::cout << "figure: window_fps " << std::fixed << std::setprecision(1) << static_cast<double>(drawn) / seconds << "\n";
+        if (every > 1) std::cout << "window: " << drawn << " of " << frame << " frames drawn\n";
         recorder.finish();
         // Closing the window is a clean quit: whatever the last frame wrote is on disk.
         SessionResult r = runner.result();

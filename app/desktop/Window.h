@@ -19,6 +19,9 @@
 //   report PATH               prints "window: PATH at X Y Z" (not in the trace)
 //   measure                   the frames-per-second figure counts from here
 //   shadows on|off            draw the sun's shadows or not from this frame on (a frame to compare)
+//   draw every N              from this frame on draw only the frames whose number N divides, and those
+//                             a shot asks for: the game still steps every frame (a test that looks at a
+//                             few frames of a long run leaves out the pixels of the rest)
 // With an input script the window steps one frame per drawn frame, as fast as it can draw; otherwise
 // it keeps real time.
 #include <cstdint>

@@ -62,10 +62,12 @@ protected:
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    // The window at 1280 x 720 with an input script; `env` goes in front (sound drivers).
+    // The window at 1280 x 720 with an input script; `env` goes in front (sound drivers). The checks look
+    // at a few shots of runs hundreds of frames long, and a software-rendered frame of the world costs far
+    // more than its game step: of the rest the window draws one frame in ten.
     Outcome window(const std::string& input, const std::string& args, const std::string& env = "SDL_AUDIODRIVER=dummy",
                const std::string& data = "data") {
-        std::ofstream(path("input.txt")) << input;
+        std::ofstream(path("input.txt")) << "0 draw every 10\n" << input;
         // A server number of its own per process, so that tests in parallel do not race for one.
         std::string server = std::to_string(100 + ::getpid() % 800);
         return run("env -u XDG_DATA_HOME " + env + " xvfb-run -a -n " + server + " -s '-screen 0 1280x720x24' " +
@@ -196,6 +198,24 @@ TEST_F(WindowRun, TheMenuIsDrawnAndAClickOnPlayLoadsTheNextScene) {
     Rect outside{play.rect.x, play.rect.y + play.rect.h + 10, play.rect.w, 5};
     EXPECT_LT(shot.share(outside, [&](const unsigned char* p) { return near(p, play.color, 6); }), 0.05)
         << "the colour is the button's, not the whole screen's";
+}
+
+TEST_F(WindowRun, DrawingEveryNthFrameStillDrawsEachShotAndRefusesABadCount) {
+    NEED_XVFB();
+    // The helper's line first, then the run's own: from frame 2 on one frame in seven, and the shot after
+    // frame 30 is one the count leaves out.
+    Outcome r = window("0 draw every 0\n0 draw every -3\n0 draw every 7x\n0 draw every 3601\n0 draw every\n"
+                       "2 draw every 7\n30 shot " + path("odd.png") + "\n60 quit\n",
+                       "");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const char* bad : {"draw every 0", "draw every -3", "draw every 7x", "draw every 3601", "draw every\""})
+        EXPECT_NE(r.output.find(std::string("cannot do \"") + bad), std::string::npos) << bad << "\n" << r.output;
+    // None of the first two under the helper's ten, then the eight that seven divides (7 to 56) and the
+    // shot's frame.
+    EXPECT_NE(r.output.find("window: 9 of 60 frames drawn"), std::string::npos) << r.output;
+    Picture shot;
+    ASSERT_TRUE(shot.read(path("odd.png")));
+    EXPECT_GT(shot.distinctColours(), 8) << "the frame is not blank";
 }
 
 TEST_F(WindowRun, AServedPromotionPictureShowsItsPixelsInItsTile) {
