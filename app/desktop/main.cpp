@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "app/Explore.h"
-#include "app/Launch.h"
+#include "app/HeadlessSession.h"
 #include "app/NavBake.h"
-#include "app/SaveAtExit.h"
 #include "app/ScriptHeader.h"
 #include "app/Schema.h"
 #include "app/SessionRunner.h"
-#include "app/TracePrinter.h"
 #include "app/Validate.h"
 #include "app/desktop/Window.h"
 #include "engine/Engine.h"
@@ -337,45 +335,13 @@ int main(int argc, char** argv) {
         }
         args.content = found;
     }
-    bool starting = true;
-    pw::LaunchOptions launch;
-    launch.engine.content = args.content;
-    launch.engine.dataDir = dataDir;
-    launch.engine.seed = args.seed;
-    launch.engine.headless = true;
-    launch.engine.traceSink = pw::tracePrinter(starting);
-    launch.start = args.start;
-    launch.tracePhysics = args.tracePhysics;
-    std::unique_ptr<pw::Engine> engine;
-    std::unique_ptr<pw::SessionRunner> runner;  // ends before its engine
-    bool prefsRan = true;
-    engine = pw::launchHeadless(launch, pw::sessionClockStart(), error, [&](pw::Engine& e) {
-        runner = std::make_unique<pw::SessionRunner>(e, std::cout);
-        // The script's leading `pref set` lines are progress the session starts with: the start scene's
-        // first frame reads them.
-        prefsRan = runner->runLeadingPrefs(script, *args.script);
-        return prefsRan;
-    });
-    if (!prefsRan) return 2;
-    script.clear();
-    script.seekg(0);
-    starting = false;
-    if (!engine) {
-        std::cerr << "parkway: " << pw::escapeControl(error) << "\n";
-        return 2;
-    }
-    runner->forgetTraceLines();
-    runner->setRestart([&]() -> pw::Engine& {
-        engine = pw::relaunchHeadless(std::move(engine), launch, error);
-        if (!engine) {
-            std::cout.flush();
-            std::cerr << "parkway: restart: " << pw::escapeControl(error) << "\n";
-            std::exit(2);
-        }
-        return *engine;
-    });
-    pw::SessionResult result = runner->run(script, *args.script);
+    pw::HeadlessOptions run;
+    run.content = args.content;
+    run.dataDir = dataDir;
+    run.seed = args.seed;
+    run.start = args.start;
+    run.tracePhysics = args.tracePhysics;
+    int code = pw::runHeadlessSession(run, script, *args.script, std::cout, std::cerr);
     std::cout.flush();
-    pw::saveAtExit(*engine, result);
-    return result.exitCode();
+    return code;
 }

@@ -130,8 +130,8 @@ void main() {
     bool top = vLocalNormal.y > 0.5;
     if (uSurface == 2) {
         // Grass: patches of lighter and darker green, mown stripes.
-        float patch = hash(floor(vWorld.xz / 3.0));
-        c *= 0.9 + 0.12 * patch + 0.05 * step(0.5, fract(vWorld.x / 16.0));
+        float plot = hash(floor(vWorld.xz / 3.0));
+        c *= 0.9 + 0.12 * plot + 0.05 * step(0.5, fract(vWorld.x / 16.0));
     } else if (uSurface == 3 && top) {
         // Asphalt: grain, white edge lines, a dashed centre line along the length.
         c *= 0.94 + 0.08 * hash(floor(vWorld.xz * 2.0));

@@ -4,7 +4,7 @@
 // trace escapes (controls, U+009B, U+2028, bidirectional overrides such as U+202E, bytes that are not
 // UTF-8), starting with '-' or with nothing after the scheme is refused with the warning
 // "refused to open link: <url>". Headless, a link is only recorded (trace kind "link"). Otherwise the
-// desktop's xdg-open gets the link as its one argument, without a shell, and is reaped when it ends.
+// desktop's xdg-open (in the browser, a new tab) gets the link as its one argument, without a shell, and is reaped when it ends.
 #include <string>
 
 #include "engine/log/Log.h"
@@ -24,6 +24,10 @@ public:
     bool open(const std::string& url);
 
 private:
+    // The platform's part, chosen by the build: xdg-open on the desktop (engine/app/SystemLinks.cpp), a
+    // new tab in the browser (app/web/Page.cpp).
+    bool openOutside(const std::string& url);
+
     Log& log_;
     Trace& trace_;
     bool headless_ = false;

@@ -2,7 +2,7 @@
 // Routines are C++20 coroutines owned by a component. A routine runs at once up to its first wait when it is
 // started; the scheduler resumes it in step (5) of the frame once its wait is over. Waits count game time,
 // so a time scale of 0 holds them; `nextFrame()` waits one frame whatever the time scale.
-#include <coroutine>
+#include "engine/core/StdCompat.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -22,13 +22,13 @@ public:
         std::function<bool()> until;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -1,6 +1,6 @@
 #include "engine/store/Store.h"
 
-#include <bit>
+#include "engine/core/StdCompat.h"
 #include <cstdint>
 
 #include "engine/store/StoreFile.h"
@@ -13,7 +13,7 @@ namespace {
 // written again is not.
 bool sameValue(const StoreValue& a, const StoreValue& b) {
     if (a.index() != b.index()) return false;
-    if (auto fa = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    if (auto fa = std::get_if<float>(&a)) return bitCast<std::uint32_t>(*fa) == bitCast<std::uint32_t>(std::get<float>(b));
     return a == b;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Web requests: GET as text and GET decoded as a picture, run on libcurl by up to four worker threads (the
-// rest wait in order), and finished on the main loop: an answer that arrived during a frame is handed over
+// Web requests: GET as text and GET decoded as a picture, run by the build's network (on the desktop
+// libcurl on up to four worker threads, the rest waiting in order; in the browser the page's fetch), and
+// finished on the main loop: an answer that arrived during a frame is handed over
 // at the end of that frame (step 7), so a routine waiting on it resumes in step (5) of the next one. A
 // routine ends with its object as always, so one whose object is gone never resumes.
 //
@@ -15,7 +16,8 @@
 // decode's working set, engine/web/DecodePicture.h, is held at once), and only while something waits for
 // them: a picture request whose every handle is gone by the time its answer is in (its routine ended with
 // its object) is dropped undecoded and without a log line, and its transfer, when still running, is
-// stopped within a second. Decoded pictures are owned by the engine and live until it ends.
+// stopped within a second. The browser build, which has no threads, decodes on the main loop as the answer
+// comes in, between frames, with the same bounds. Decoded pictures are owned by the engine and live until it ends.
 //
 // Served answers: an address given an answer (a file's bytes and a status) is never fetched; its request
 // finishes at the end of the frame `frames` frames after the one it was made in, whatever the thread timing,
@@ -113,10 +115,16 @@ public:
 private:
     struct Job;
     WebHandle request(const std::string& url, WebKind kind);
+    // The build's network (engine/web/CurlNetwork.cpp on the desktop, app/web/PageNetwork.cpp in the
+    // browser): starts fetching a request and marks it `fetched` (under the mutex, counting fetchedCount_)
+    // when its transfer ends; stopNetwork, at the end, gives up what is still in flight.
+    void startNetwork(const std::shared_ptr<Job>& job);
+    void stopNetwork();
     void worker();
     void fetch(Job& job);
     void decoder();
-    void decodeLater(const std::shared_ptr<Job>& job);  // with the mutex held
+    // The build's too: hands a fetched or served picture to the decoder, with the mutex held.
+    void decodeLater(const std::shared_ptr<Job>& job);
     void finish(Job& job);
     const Picture* adopt(std::unique_ptr<Picture> p);
 

@@ -1,6 +1,6 @@
 #include "game/frontend/DemoWHEELS.h"
 
-#include <charconv>
+#include "engine/core/StdCompat.h"
 
 #include "engine/Engine.h"
 #include "engine/scene/Describe.h"
@@ -15,7 +15,7 @@ namespace {
 // A float's shortest text that reads back as the same float: 12.5, 10, 33.333332.
 std::string floatText(float v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = shortestChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 }  // namespace
