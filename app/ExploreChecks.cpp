@@ -6,6 +6,8 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/Layout.h"
 #include "game/core/StoreKeys.h"
 
@@ -43,6 +45,24 @@ std::string valueText(const StoreValue& v) {
 bool contains(const Rect& outer, const Rect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Whether what caught a tap meant for `button` belongs to a screen shown over it: the catcher or one of
+// its parents (short of those the button shares) is a shown modal panel, or catches taps itself over the
+// whole of the button (a loading screen whose bar lies at the button's centre). Else it is a picture in
+// the button's way.
+bool screenOver(const UiLayout& layout, const GameObject& catcher, const GameObject& button, const Rect& rect) {
+    for (const GameObject* o = &catcher; o; o = o->parent()) {
+        for (const GameObject* b = &button; b; b = b->parent())
+            if (b == o) return false;
+        if (auto* m = o->getComponent<Modal>(); m && m->enabled()) return true;
+        auto* image = o->getComponent<Image>();
+        auto* raw = o->getComponent<RawImage>();
+        const bool catches = (image && image->enabled()) || (raw && raw->enabled()) || o->getComponent<Button>();
+        const Rect* cover = layout.rectOf(*o);
+        if (catches && cover && contains(*cover, rect)) return true;
+    }
+    return false;
 }
 
 // "+50 pickup: 100 -> 150": the balance before and after.
@@ -105,15 +125,11 @@ ScreenButtons screenButtons(Engine& engine) {
         } else if (hit.button) {
             const std::string other = engine.world().addressOf(hit.button->gameObject());
             out.unreachable = Violation{"tap", path, at + "reaches " + other + ", which lies over it", ""};
-        } else if (hit.catcher) {
-            // A panel over the whole button is a screen shown over this one; one over a part of it is a
-            // picture in the button's way.
-            const Rect* cover = layout.rectOf(*hit.catcher);
-            if (cover && !contains(*cover, r))
-                out.unreachable = Violation{"tap", path,
-                                            at + "reaches no button: " + engine.world().addressOf(*hit.catcher) +
-                                                " lies over a part of it",
-                                            ""};
+        } else if (hit.catcher && !screenOver(layout, *hit.catcher, *box.object, r)) {
+            out.unreachable = Violation{"tap", path,
+                                        at + "reaches no button: " + engine.world().addressOf(*hit.catcher) +
+                                            " lies over a part of it",
+                                        ""};
         }
     }
     return out;

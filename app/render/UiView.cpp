@@ -16,6 +16,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 
@@ -98,6 +99,9 @@ void UiView::draw(const UiLayout& layout, int width, int height, const Button* h
         const GameObject& o = *box.object;
         const Rect& r = box.screen;
         ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
+        if (auto* modal = o.getComponent<Modal>(); modal && modal->enabled())
+            dl->AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(width), static_cast<float>(height)),
+                              colour(modal->shade));
         auto* button = o.getComponent<Button>();
         auto* image = o.getComponent<Image>();
         auto* raw = o.getComponent<RawImage>();

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/Text.h"
 
 namespace pw {
@@ -69,13 +70,15 @@ const Rect* UiLayout::rectOf(const GameObject& o) const {
 UiHit UiLayout::hitAt(float x, float y) const {
     for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
         GameObject& o = *it->object;
-        if (!it->screen.contains(x, y)) continue;
-        auto* image = o.getComponent<Image>();
-        auto* raw = o.getComponent<RawImage>();
-        auto* own = o.getComponent<Button>();
-        bool catches = (image && image->enabled()) || (raw && raw->enabled()) || own;
-        if (!catches) continue;
-        return {&o, o.getComponentInParent<Button>()};
+        if (it->screen.contains(x, y)) {
+            auto* image = o.getComponent<Image>();
+            auto* raw = o.getComponent<RawImage>();
+            auto* own = o.getComponent<Button>();
+            bool catches = (image && image->enabled()) || (raw && raw->enabled()) || own;
+            if (catches) return {&o, o.getComponentInParent<Button>()};
+        }
+        // Nothing drawn over a modal panel caught the point: what lies beneath it is out of reach.
+        if (auto* modal = o.getComponent<Modal>(); modal && modal->enabled()) return {&o, nullptr, true};
     }
     return {};
 }

@@ -24,10 +24,13 @@ constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
 
 // What a pointer at a screen point meets: the topmost shown box that catches pointers (one with an enabled
 // Image or RawImage, or a Button), and the nearest Button at or above that object, whether it can be
-// clicked now or not. Both null when nothing catches the point.
+// clicked now or not. Both null when nothing catches the point. A shown Modal panel catches every point
+// that nothing drawn over it catches, outside its own rect too: then it is the catcher, with no button,
+// and `modal` is set.
 struct UiHit {
     GameObject* catcher = nullptr;
     Button* button = nullptr;
+    bool modal = false;
 };
 
 struct UiBox {

@@ -1,6 +1,7 @@
 #include "engine/scene/Describe.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/Text.h"
 
 namespace pw {
@@ -9,6 +10,7 @@ PW_COMPONENT(Text);
 PW_COMPONENT(Image);
 PW_COMPONENT(RawImage);
 PW_COMPONENT(Button);
+PW_COMPONENT(Modal);
 
 bool Button::click() {
     if (!clickable()) return false;

@@ -74,6 +74,38 @@ TEST(Explore, ASoundContentPassesAndTheSameSeedsPrintTheSame) {
     EXPECT_EQ(parallel.output, one.output) << "the report does not depend on how many processes played";
 }
 
+TEST(Explore, AButtonUnderAScreenShownOverItIsNoFault) {
+    struct Row {
+        const char* name;
+        std::string over;  // shown over Canvas/Go [100, 100, 200, 80], with a way on of its own
+    };
+    const std::string on = button("On", "[20, 200, 200, 60]", load(1));
+    const std::vector<Row> rows = {
+        // A loading screen: its bar lies at Go's centre, its backdrop over all of Go.
+        {"a screen whose bar lies at the centre",
+         R"(, {"name": "Loading", "rect": [0, 0, 1280, 720], "components": [{"type": "Image"}], "children": [
+            {"name": "Bar", "rect": [150, 130, 300, 20], "components": [{"type": "Image"}]}, )" + on + "]}"},
+        // A small question over a part of Go: the rest of Go is held by the question too.
+        {"a modal panel over a part",
+         R"(, {"name": "Question", "rect": [180, 120, 500, 300], "components": [{"type": "Image"}, {"type": "Modal"}],
+            "children": [)" + on + "]}"},
+        // Beside the question altogether: held all the same.
+        {"a modal panel beside it",
+         R"(, {"name": "Question", "rect": [600, 300, 500, 300], "components": [{"type": "Image"}, {"type": "Modal"}],
+            "children": [)" + on + "]}"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::ScratchDir dir;
+        writeContent(dir / "c", row.over, kBack);
+        test::ProcessRun r = explore(dir / "c", "--seeds 1..2 --minutes 1 --unreached --data-dir '" +
+                                                    (dir / "data").string() + "'");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(r.output, "not reached: button Menu:Canvas/Go\n"
+                            "explore: 2 seeds, 1 minutes each, 0 violations; scenes 2/2, buttons 2/3 reached\n");
+    }
+}
+
 TEST(Explore, EachFaultIsFoundWithAReplayThatShowsIt) {
     struct Row {
         const char* name;

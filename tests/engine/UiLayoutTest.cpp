@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Modal.h"
 #include "tests/support/TestEngine.h"
 
 namespace pw {
@@ -101,6 +103,61 @@ TEST(UiLayout, AClickReachesTheTopmostButtonThatCanTakeIt) {
     t.object("Canvas/Hidden").setActive(true);
     layout.compute(t->world(), 1280, 720);
     EXPECT_EQ(layout.buttonAt(130, 260), nullptr);
+}
+
+// A menu with a small question shown over it, and a notice drawn over both.
+const char* kModalScene = R"({"objects": [
+  {"name": "Canvas", "children": [
+    {"name": "Menu", "children": [
+      {"name": "Play", "rect": [100, 100, 200, 80], "components": [{"type": "Button"}]},
+      {"name": "Under", "rect": [500, 300, 200, 80], "components": [{"type": "Button"}]}]},
+    {"name": "Question", "rect": [400, 200, 400, 300], "components": [{"type": "Image"}, {"type": "Modal"}],
+     "children": [
+      {"name": "Yes", "rect": [20, 200, 160, 60], "components": [{"type": "Button"}]},
+      {"name": "Plain", "rect": [220, 200, 160, 60], "children": [
+        {"name": "Label", "rect": [0, 0, 160, 60], "components": [{"type": "Text", "text": "?"}]}]}]},
+    {"name": "Notice", "rect": [1000, 600, 200, 80], "components": [{"type": "Button"}]}]}]})";
+
+TEST(UiLayout, AShownModalPanelHoldsEveryTapThatNothingOverItCatches) {
+    struct Row {
+        float x, y;
+        const char* button;  // the button reached; null for none
+        const char* catcher;
+        bool modal;
+    };
+    const Row rows[] = {
+        {200, 140, nullptr, "Canvas/Question", true},             // the menu's button, beside the panel
+        {10, 10, nullptr, "Canvas/Question", true},               // bare canvas: still the panel's
+        {600, 340, nullptr, "Canvas/Question", false},            // the menu's button beneath the panel's image
+        {500, 430, "Canvas/Question/Yes", "Canvas/Question/Yes", false},  // the panel's own button
+        {700, 430, nullptr, "Canvas/Question", false},            // a text there: the panel's image
+        {1100, 640, "Canvas/Notice", "Canvas/Notice", false},     // drawn over the panel: not held
+    };
+    test::TestEngine t;
+    t.load("S", kModalScene);
+    UiLayout layout;
+    layout.compute(t->world(), 1280, 720);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));
+        UiHit hit = layout.hitAt(r.x, r.y);
+        EXPECT_EQ(hit.button, r.button ? &t.component<Button>(r.button) : nullptr);
+        EXPECT_EQ(hit.catcher, &t.object(r.catcher));
+        EXPECT_EQ(hit.modal, r.modal);
+    }
+    // A modal panel without a picture of its own holds its own rect as well.
+    t.object("Canvas/Question").getComponent<Image>()->setEnabled(false);
+    layout.compute(t->world(), 1280, 720);
+    EXPECT_EQ(layout.hitAt(600, 340).button, nullptr);
+    EXPECT_TRUE(layout.hitAt(600, 340).modal);
+    // Switched off, or hidden, it holds nothing: the menu is live again.
+    t.object("Canvas/Question").getComponent<Modal>()->setEnabled(false);
+    layout.compute(t->world(), 1280, 720);
+    EXPECT_EQ(layout.buttonAt(200, 140), &t.component<Button>("Canvas/Menu/Play"));
+    EXPECT_EQ(layout.buttonAt(600, 340), &t.component<Button>("Canvas/Menu/Under"));
+    t.object("Canvas/Question").getComponent<Modal>()->setEnabled(true);
+    t.object("Canvas/Question").setActive(false);
+    layout.compute(t->world(), 1280, 720);
+    EXPECT_EQ(layout.buttonAt(200, 140), &t.component<Button>("Canvas/Menu/Play"));
 }
 
 TEST(UiLayout, TheRectKeyIsCheckedByTheLoader) {
