@@ -1,11 +1,13 @@
 // Serves a folder (build/web/) over HTTP for the browser build: `node scripts/web/serve.mjs DIR [--host H]
 // [--port P]`. Only files inside DIR are served (no listing, no path outside it, GET and HEAD only), with the
-// types the page needs (.wasm as application/wasm, so that the browser compiles it while it arrives).
+// types the page needs (.wasm as application/wasm, so that the browser compiles it while it arrives), gzipped
+// for a browser that takes it (each file compressed once, again only when it changes).
 // Prints "serving DIR at http://HOST:PORT/" once it listens; `--port 0` takes a free port. The browser tests
 // import serve() and run it in their own process.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 const types = {
@@ -14,6 +16,18 @@ const types = {
   '.json': 'application/json', '.play': 'text/plain; charset=utf-8', '.png': 'image/png', '.jpg': 'image/jpeg',
   '.wav': 'audio/wav', '.txt': 'text/plain; charset=utf-8',
 };
+
+// Every type above but the pictures and sounds' own compressed formats.
+const compressible = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.data', '.json', '.play', '.txt', '.wav']);
+const gzipped = new Map();  // real path -> { mtimeMs, size, bytes }
+
+function gzipOf(real, st) {
+  const kept = gzipped.get(real);
+  if (kept && kept.mtimeMs === st.mtimeMs && kept.size === st.size) return kept.bytes;
+  const bytes = zlib.gzipSync(fs.readFileSync(real), { level: 9 });
+  gzipped.set(real, { mtimeMs: st.mtimeMs, size: st.size, bytes });
+  return bytes;
+}
 
 // Resolves to the listening server once it listens on HOST:PORT.
 export function serve(dir, host, port) {
@@ -48,13 +62,26 @@ export function serve(dir, host, port) {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
-    res.writeHead(200, {
+    const headers = {
       'Content-Type': types[path.extname(real)] || 'application/octet-stream',
-      'Content-Length': st.size,
       // A rebuilt game is picked up by a reload.
       'Cache-Control': 'no-cache',
       'X-Content-Type-Options': 'nosniff',
-    });
+      Vary: 'Accept-Encoding',
+    };
+    if (compressible.has(path.extname(real)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      let bytes;
+      try {
+        bytes = gzipOf(real, st);
+      } catch {
+        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+        return;
+      }
+      res.writeHead(200, { ...headers, 'Content-Encoding': 'gzip', 'Content-Length': bytes.length });
+      res.end(req.method === 'HEAD' ? undefined : bytes);
+      return;
+    }
+    res.writeHead(200, { ...headers, 'Content-Length': st.size });
     if (req.method === 'HEAD') { res.end(); return; }
     fs.createReadStream(real).pipe(res);
   });
