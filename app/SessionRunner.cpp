@@ -15,6 +15,7 @@
 #include "engine/core/Guard.h"
 #include "engine/input/Input.h"
 #include "engine/log/Escape.h"
+#include "engine/log/OutsideText.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
@@ -123,21 +124,22 @@ void pressAndClick(Button& b) {
 }  // namespace
 
 bool SessionRunner::fail(int line, const std::string& message) {
-    out_ << escapeControl(scriptName_) << ":" << line << ": error: " << escapeControl(message) << "\n";
+    // A script's words come from outside: a line of 300 MB echoed whole would print as much.
+    out_ << escapeControl(cutPath(scriptName_)) << ":" << line << ": error: " << escapeControl(cutLine(message)) << "\n";
     result_.scriptError = true;
     return false;
 }
 
 bool SessionRunner::failStep(int line, const std::string& what, const std::string& reason) {
-    engine_->trace().write("step", "FAILED " + what + " (line " + std::to_string(line) + "): " + reason);
+    engine_->trace().write("step", "FAILED " + cutLine(what) + " (line " + std::to_string(line) + "): " + cutLine(reason));
     ++result_.failedExpects;
     return true;
 }
 
 void SessionRunner::check(bool ok, int line, const std::string& what, const std::string& expected,
                           const std::string& actual) {
-    std::string text = (ok ? "ok " : "FAILED ") + what;
-    if (!ok) text += " (line " + std::to_string(line) + "): expected " + expected + ", actual " + actual;
+    std::string text = (ok ? "ok " : "FAILED ") + cutLine(what);
+    if (!ok) text += " (line " + std::to_string(line) + "): expected " + cutLine(expected) + ", actual " + cutLine(actual);
     engine_->trace().write("expect", text);
     if (ok) ++result_.passedExpects;
     else ++result_.failedExpects;
@@ -258,9 +260,9 @@ bool SessionRunner::runLine(const std::vector<std::string>& w, int line) {
         std::string what = cmd == "click" ? "" : cmd + " ";
         if (!usable) {
             const char* why = cmd == "release" ? "not held" : whyNotClickable(*b);
-            engine_->trace().write("click", what + w[1] + " ignored: " + why);
+            engine_->trace().write("click", what + cutLine(w[1]) + " ignored: " + why);
         } else {
-            engine_->trace().write("click", what + w[1]);
+            engine_->trace().write("click", what + cutLine(w[1]));
             if (cmd == "click") pressAndClick(*b);
             else if (cmd == "press") b->press();
             else b->release();

@@ -16,8 +16,10 @@
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/Walker.h"
 #include "engine/log/Escape.h"
+#include "engine/log/OutsideText.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/Needs.h"
+#include "engine/scene/ProblemCap.h"
 #include "engine/ui/Layout.h"
 
 namespace pw {
@@ -26,6 +28,20 @@ namespace {
 // Kept out of line: inlined, g++ 12 at -O2 sees a string copy it cannot bound and warns falsely.
 [[gnu::noinline]] void addProblem(std::vector<LoadProblem>& problems, bool error, std::string text) {
     problems.push_back(LoadProblem{error, std::move(text)});
+}
+
+// A needed field left empty: the handler that reads it can never do its work, so it is an error. Written
+// like a loader problem of the field, which is where the designer looks; when the loader already spoke of
+// the field (a path that matches nothing), that line becomes the error, so the fault is said once.
+void neededButEmpty(std::vector<LoadProblem>& problems, std::size_t sceneStart, const std::string& where) {
+    const std::string prefix = where + ": ";
+    for (std::size_t i = sceneStart; i < problems.size(); ++i)
+        if (problems[i].text.starts_with(prefix)) {
+            problems[i].error = true;
+            problems[i].text += "; the field is needed (a handler or operation reads it)";
+            return;
+        }
+    addProblem(problems, true, prefix + "needed but empty (a handler or operation reads it)");
 }
 
 class CollectingValidator final : public Validator {
@@ -73,30 +89,29 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
     if (engine.content().scenes().empty()) addProblem(problems, true, "build.json lists no scenes");
     LevelSetCheck levelSets(engine.content().scenes());
     for (const std::string& name : engine.content().scenes()) {
+        const std::size_t sceneProblems = problems.size();
         if (!loadSceneAsLaidOut(engine, name, problems)) continue;
         CollectingValidator v(problems);
         for (auto& root : engine.world().sceneRoots())
             visitTree(*root, [&](GameObject& o) {
+                const std::string path = cutPath(o.path());
                 for (auto& c : o.components()) {
-                    v.where = "scenes/" + name + ".json: " + o.path() + " " + c->typeName();
-                    // Written like a loader problem of the field, which is where the designer looks.
-                    for (const std::string& field : emptyNeeds(*c))
-                        addProblem(problems, false,
-                                   v.where + "." + field + ": needed but empty (a handler or operation reads it)");
+                    v.where = "scenes/" + name + ".json: " + path + " " + c->typeName();
+                    for (const std::string& field : emptyNeeds(*c)) neededButEmpty(problems, sceneProblems, v.where + "." + field);
                     if (c->typeInfo().validate) c->typeInfo().validate(*c, v);
                 }
                 if (const char* what = metInTheWorld(o); what && !isUiTree(o) && !hiddenOnPurpose(o) && !drawnWithin(o))
                     addProblem(problems, false,
-                               "scenes/" + name + ".json: " + o.path() + ": " + what +
+                               "scenes/" + name + ".json: " + path + ": " + what +
                                    " that nothing draws (give it a MeshRenderer, or \"model\": \"hidden\" when it is meant to be unseen)");
                 if (auto* look = o.getComponent<MeshRenderer>(); look && !look->model.empty() && !look::isModel(look->model))
                     addProblem(problems, true,
-                               "scenes/" + name + ".json: " + o.path() + " MeshRenderer.model: no model \"" + look->model + "\"");
+                               "scenes/" + name + ".json: " + path + " MeshRenderer.model: no model \"" + cutOutside(look->model) + "\"");
                 // A root is a canvas of its own; below it every UI object says where it goes, or the
                 // window stacks it in rows where nobody designed it.
                 if (o.parent() && !o.rect() && isUiTree(o))
                     addProblem(problems, false,
-                               "scenes/" + name + ".json: " + o.path() +
+                               "scenes/" + name + ".json: " + path +
                                    ": a UI object without a place on the canvas (give it \"rect\": [x, y, width, height])");
             });
         levelSets.scan(name, engine.world(), problems);
@@ -104,21 +119,27 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
     }
     levelSets.report(problems);
     for (BakeProblem& p : checkBakedMeshes(engine)) addProblem(problems, p.error, std::move(p.text));
-    int errors = 0, warnings = 0;
+    std::size_t errors = 0, warnings = 0;
     // File names as the designer knows them: relative to the content folder (the loader names them by
     // the path it opened).
     const std::string folder = (content / "").string();
+    for (auto& p : problems)
+        if (p.text.starts_with(folder)) p.text.erase(0, folder.size());
+    // At most kProblemsShownPerFile lines of a file, then one line for the rest; every one is counted.
+    ProblemCap cap;
+    auto print = [&](const LoadProblem& p) { out << (p.error ? "error: " : "warning: ") << escapeControl(cutLine(p.text)) << "\n"; };
     for (auto& p : problems) {
-        std::string_view text = p.text;
-        if (text.starts_with(folder)) text.remove_prefix(folder.size());
-        out << (p.error ? "error: " : "warning: ") << escapeControl(text) << "\n";
-        (p.error ? errors : warnings)++;
+        errors += p.hiddenErrors;
+        warnings += p.hiddenWarnings;
+        if (!p.hiddenErrors && !p.hiddenWarnings) (p.error ? errors : warnings)++;
+        if (cap.take(p)) print(p);
     }
+    for (const LoadProblem& p : cap.closing()) print(p);
     auto count = [](std::size_t n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); };
-    out << "validate: " << count(engine.content().scenes().size(), "scene") << ", " << count(std::size_t(errors), "error")
-        << ", " << count(std::size_t(warnings), "warning") << "\n";
-    if (warningsOut) *warningsOut = warnings;
-    return errors;
+    out << "validate: " << count(engine.content().scenes().size(), "scene") << ", " << count(errors, "error")
+        << ", " << count(warnings, "warning") << "\n";
+    if (warningsOut) *warningsOut = static_cast<int>(warnings);
+    return static_cast<int>(errors);
 }
 
 }  // namespace pw

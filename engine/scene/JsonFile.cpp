@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <system_error>
+
+#include "engine/log/OutsideText.h"
 
 namespace pw {
 
@@ -43,6 +46,80 @@ std::string parseErrorText(std::string_view what) {
     if (text.starts_with(" at ")) return text;
     return ": " + text;
 }
+
+// The library's own reader, told of every key: a key given twice in one object keeps only its later value,
+// silently, so each such key is reported with where it stands ("objects[3].components[0]").
+class DuplicateKeys {
+public:
+    using json = nlohmann::json;
+    static constexpr std::size_t kListed = 20;  // the rest are counted
+    std::vector<std::string> found;
+    std::size_t more = 0;
+
+    explicit DuplicateKeys(json& result) : dom_(result) {}
+    bool null() { return value() && dom_.null(); }
+    bool boolean(bool v) { return value() && dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return value() && dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return value() && dom_.number_float(v, s); }
+    bool string(json::string_t& v) { return value() && dom_.string(v); }
+    bool binary(json::binary_t& v) { return value() && dom_.binary(v); }
+    bool start_object(std::size_t n) {
+        value();
+        levels_.push_back({});
+        return dom_.start_object(n);
+    }
+    bool key(json::string_t& k) {
+        Level& top = levels_.back();
+        if (!top.keys.insert(k).second) {
+            if (found.size() < kListed) found.push_back(place() + "key \"" + cutOutside(k) + "\" is given twice in one object; the later value is used");
+            else ++more;
+        }
+        top.key = k;
+        return dom_.key(k);
+    }
+    bool end_object() {
+        levels_.pop_back();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) {
+        value();
+        levels_.emplace_back().array = true;
+        return dom_.start_array(n);
+    }
+    bool end_array() {
+        levels_.pop_back();
+        return dom_.end_array();
+    }
+    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& e) {
+        return dom_.parse_error(at, token, e);
+    }
+
+private:
+    struct Level {
+        bool array = false;
+        std::size_t next = 0;  // an array's next index
+        std::string key;       // an object's latest key
+        std::set<std::string> keys;
+    };
+    // Counts an array's entries, so that a place names the entry.
+    bool value() {
+        if (!levels_.empty() && levels_.back().array) ++levels_.back().next;
+        return true;
+    }
+    // "objects[3].components[0]: " for the object on top; empty at the file's top level.
+    std::string place() const {
+        std::string out;
+        for (std::size_t i = 0; i + 1 < levels_.size(); ++i) {
+            const Level& l = levels_[i];
+            if (l.array) out += "[" + std::to_string(l.next - 1) + "]";
+            else out += (out.empty() ? "" : ".") + cutOutside(l.key);
+        }
+        return out.empty() ? out : out + ": ";
+    }
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::vector<Level> levels_;
+};
 }  // namespace
 
 std::optional<nlohmann::json> parseJsonText(std::string_view text, const std::string& what,
@@ -53,7 +130,13 @@ std::optional<nlohmann::json> parseJsonText(std::string_view text, const std::st
         return std::nullopt;
     }
     try {
-        return nlohmann::json::parse(text);
+        nlohmann::json result;
+        DuplicateKeys sax(result);
+        nlohmann::json::sax_parse(text, &sax);
+        for (const std::string& d : sax.found) problems.push_back({true, what + ": " + d});
+        if (sax.more)
+            problems.push_back({true, what + ": " + std::to_string(sax.more) + " more keys given twice in one object"});
+        return result;
     } catch (const nlohmann::json::exception& e) {
         problems.push_back({true, what + ": not valid JSON" + parseErrorText(e.what())});
         return std::nullopt;

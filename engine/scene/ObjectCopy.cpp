@@ -57,7 +57,7 @@ GameObject& copyObject(const GameObject& original, Vec3 position, Quat rotation)
     ctx.findMesh = [&content](const std::string& n) { return content.mesh(n); };
     ctx.report = [&log](const LoadProblem& p) { log.warning("copy of an object: " + p.text); };
     for (auto& [from, to] : copied) {
-        ctx.object = to->gameObject().path();
+        ctx.object = cutPath(to->gameObject().path());
         ctx.component = to->typeName();
         for (const FieldInfo& f : from->typeInfo().fields) {
             ctx.field = f.name;

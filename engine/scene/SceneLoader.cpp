@@ -118,8 +118,18 @@ LoadContext SceneLoader::context(std::vector<LoadProblem>& problems) {
     ctx.findClip = [this](const std::string& n) { return content_.clip(n); };
     ctx.findPicture = [this](const std::string& n) { return content_.picture(n); };
     ctx.findMesh = [this](const std::string& n) { return content_.mesh(n); };
-    ctx.report = [&problems](const LoadProblem& p) { problems.push_back(p); };
+    ctx.report = [this, &problems](const LoadProblem& p) { report(problems, p); };
     return ctx;
+}
+
+void SceneLoader::report(std::vector<LoadProblem>& problems, LoadProblem p) {
+    p.text = cutLine(p.text);
+    if (cap_.take(p)) problems.push_back(std::move(p));
+}
+
+void SceneLoader::closeReport(std::vector<LoadProblem>& problems) {
+    for (LoadProblem& p : cap_.closing()) problems.push_back(std::move(p));
+    cap_.clear();
 }
 
 const json* SceneLoader::expandPrefab(const std::string& name, LoadContext& ctx, std::deque<json>& keep,
@@ -160,7 +170,7 @@ const json* SceneLoader::expandPrefab(const std::string& name, LoadContext& ctx,
 GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vector<Pending>& pending,
                                std::deque<json>& keep, std::vector<LoadProblem>& problems, int depth) {
     LoadContext ctx = context(problems);
-    ctx.object = (parent ? parent->path() + "/" : std::string()) + textOr(objIn, "name", "?");
+    ctx.object = cutPath((parent ? parent->path() + "/" : std::string()) + textOr(objIn, "name", "?"));
     if (!objIn.is_object()) {
         ctx.error("an object must be a JSON object");
         return nullptr;
@@ -193,7 +203,7 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
         }
         // An instance without a name of its own is built with the prefab's: problems name it so.
         if (!objIn.contains("name") && prefab->is_object())
-            ctx.object = (parent ? parent->path() + "/" : std::string()) + textOr(*prefab, "name", "GameObject");
+            ctx.object = cutPath((parent ? parent->path() + "/" : std::string()) + textOr(*prefab, "name", "GameObject"));
         keep.push_back(mergePrefab(*prefab, objIn, ctx));
         obj = &keep.back();
         scope.chain = &prefabChain_;
@@ -204,7 +214,7 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
 
     if (obj->contains("name") && !(*obj)["name"].is_string()) ctx.error("\"name\" must be a text");
     GameObject& o = world_.createObject(textOr(*obj, "name", "GameObject"), parent);
-    ctx.object = o.path();
+    ctx.object = cutPath(o.path());
     try {
         if (obj->contains("tag")) o.setTag((*obj)["tag"].get<std::string>());
         if (obj->contains("active")) o.activeSelf_ = (*obj)["active"].get<bool>();
@@ -250,7 +260,7 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
                     else ctx.error(type + ".enabled must be true or false");
                 }
                 Component& attached = world_.attach(o, std::move(comp), *info);
-                pending.push_back({Ref<Component>(&attached), &c, o.path()});
+                pending.push_back({Ref<Component>(&attached), &c, ctx.object});
             }
     }
     if (obj->contains("children")) {
@@ -293,12 +303,14 @@ std::vector<GameObject*> SceneLoader::load(const std::string& sceneName, const j
     // Messages name the file a designer opens to mend the problem.
     scene_ = "scenes/" + sceneName + ".json";
     built_ = 0;
+    cap_.clear();
     prefabChain_.clear();
     std::vector<GameObject*> roots;
     std::vector<Pending> pending;
     std::deque<json> keep;
     if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
-        problems.push_back({true, sceneName + ": a scene needs an \"objects\" array"});
+        report(problems, {true, scene_ + ": a scene needs an \"objects\" array"});
+        closeReport(problems);
         return roots;
     }
     for (const json& obj : scene["objects"]) {
@@ -306,10 +318,11 @@ std::vector<GameObject*> SceneLoader::load(const std::string& sceneName, const j
             if (GameObject* o = build(obj, nullptr, pending, keep, problems, 0)) roots.push_back(o);
         } catch (const std::exception& e) {
             // Whatever a malformed object leaves half-built stays as it is; the rest of the scene loads.
-            problems.push_back({true, scene_ + ": " + textOr(obj, "name", "?") + ": " + e.what()});
+            report(problems, {true, scene_ + ": " + cutPath(textOr(obj, "name", "?")) + ": " + e.what()});
         }
     }
     fill(pending, problems);
+    closeReport(problems);
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
     if (awaken_)
         for (auto& r : refs)
@@ -323,6 +336,7 @@ GameObject* SceneLoader::instantiate(const std::string& prefab, GameObject* pare
     std::deque<json> keep;
     scene_ = "prefabs/" + prefab + ".json";
     built_ = 0;
+    cap_.clear();
     prefabChain_.clear();
     json instance = {{"prefab", prefab}};
     const json* base = content_.prefab(prefab, problems);
@@ -330,10 +344,14 @@ GameObject* SceneLoader::instantiate(const std::string& prefab, GameObject* pare
     // Named as the prefab names its root; a variant without a name of its own takes the one it varies.
     if (!base->is_object() || (!base->contains("name") && !base->contains("prefab"))) instance["name"] = prefab;
     GameObject* o = build(instance, parent, pending, keep, problems, 0);
-    if (!o) return nullptr;
+    if (!o) {
+        closeReport(problems);
+        return nullptr;
+    }
     o->transform().setPosition(position);
     o->transform().setRotation(rotation);
     fill(pending, problems);
+    closeReport(problems);
     Ref<GameObject> ref(o);
     if (!parent || parent->activeInHierarchy()) world_.awaken(*o);
     return ref.get();

@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/scene/ProblemCap.h"
 
 namespace pw {
 
@@ -19,7 +20,8 @@ class GameObject;
 class World;
 
 // Hostile scene data cannot make a load run away: a prefab that includes itself, at any distance, as a
-// child or as the prefab its root varies, is refused with the chain that leads back to it, and one load builds at most kMaxSceneObjects objects.
+// child or as the prefab its root varies, is refused with the chain that leads back to it, and one load builds at most kMaxSceneObjects objects,
+// and keeps at most kProblemsShownPerFile problems of each file (the rest counted in one closing line).
 class SceneLoader {
 public:
     static constexpr int kMaxSceneObjects = 20000;
@@ -51,6 +53,9 @@ private:
                                        std::vector<LoadProblem>& problems);
     void fill(std::vector<Pending>& pending, std::vector<LoadProblem>& problems);
     LoadContext context(std::vector<LoadProblem>& problems);
+    // Every problem of a load goes through here: its line cut (cutLine), and past the cap only counted.
+    void report(std::vector<LoadProblem>& problems, LoadProblem p);
+    void closeReport(std::vector<LoadProblem>& problems);
 
     World& world_;
     Content& content_;
@@ -58,6 +63,7 @@ private:
     bool awaken_ = true;
     int built_ = 0;                          // objects this load has built so far
     std::vector<std::string> prefabChain_;   // the prefabs being expanded, outermost first
+    ProblemCap cap_;                         // this load's problems, per file
 };
 
 }  // namespace pw

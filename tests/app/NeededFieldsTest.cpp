@@ -106,14 +106,15 @@ TEST(NeededFields, OnlyEmptiableFieldsAreMarked) {
             }
 }
 
-// The default content with one needed reference taken out: each is a warning naming file, object,
-// component and field, and nothing else changes.
+// The default content with one needed reference taken out: each is an error naming file, object,
+// component and field, said once (a path that matches nothing is the loader's line, made the error), and
+// nothing else changes.
 struct ContentCase {
     const char* name;
     const char* file;  // under content/
     std::function<void(nlohmann::json&)> mutate;
-    const char* warning;
-    int minWarnings;  // 1: exactly one; more: a prefab placed that many times or more
+    const char* error;
+    int minErrors;  // 1: exactly one; more: a prefab placed that many times or more
 };
 
 nlohmann::json& objectNamed(nlohmann::json& list, const std::string& name) {
@@ -132,13 +133,7 @@ nlohmann::json& controller(nlohmann::json& scene) {
 
 class ContentNeeds : public ::testing::TestWithParam<ContentCase> {};
 
-std::string validateCopy(const std::filesystem::path& content, int& warnings) {
-    std::ostringstream out;
-    EXPECT_EQ(validateContent(content, out, &warnings), 0) << out.str();
-    return out.str();
-}
-
-TEST_P(ContentNeeds, EmptyNeededReferenceIsOneWarning) {
+TEST_P(ContentNeeds, EmptyNeededReferenceIsOneError) {
     const ContentCase& c = GetParam();
     test::ScratchDir dir;
     const auto content = dir / "content";
@@ -152,20 +147,23 @@ TEST_P(ContentNeeds, EmptyNeededReferenceIsOneWarning) {
     c.mutate(data);
     std::ofstream(content / c.file) << data.dump(1);
     int warnings = -1;
-    const std::string out = validateCopy(content, warnings);
-    // Every warning is the one taken out (a prefab's once per placed copy), and there is at least one.
+    std::ostringstream report;
+    const int errors = validateContent(content, report, &warnings);
+    const std::string out = report.str();
+    EXPECT_EQ(warnings, 0) << out;
+    // Every error is the one taken out (a prefab's once per placed copy), and there is at least one.
     std::istringstream lines(out);
     int seen = 0;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("warning: ", 0) != 0) continue;
+        if (line.rfind("error: ", 0) != 0) continue;
         ++seen;
-        EXPECT_NE(line.find(c.warning), std::string::npos) << line;
-        EXPECT_NE(line.find("needed but empty"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.error), std::string::npos) << line;
+        EXPECT_NE(line.find("needed"), std::string::npos) << line;
     }
-    EXPECT_EQ(seen, warnings);
-    EXPECT_GE(warnings, c.minWarnings) << out;
-    if (c.minWarnings == 1) {
-        EXPECT_EQ(warnings, 1) << out;
+    EXPECT_EQ(seen, errors);
+    EXPECT_GE(errors, c.minErrors) << out;
+    if (c.minErrors == 1) {
+        EXPECT_EQ(errors, 1) << out;
     }
 }
 
@@ -178,6 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"reward_text", "scenes/ZP_Gameplay.json",
                     [](nlohmann::json& s) { controller(s)["Game_Elements"]["levelCompleteReward"] = ""; },
                     "scenes/ZP_Gameplay.json: GameController GameController.Game_Elements.levelCompleteReward", 1},
+        ContentCase{"reward_text_path_to_nothing", "scenes/ZP_Gameplay.json",
+                    [](nlohmann::json& s) { controller(s)["Game_Elements"]["levelCompleteReward"] = "Canvas/Nowhere"; },
+                    "scenes/ZP_Gameplay.json: GameController GameController.Game_Elements.levelCompleteReward: path "
+                    "\"Canvas/Nowhere\" matches no object; the field is needed",
+                    1},
         ContentCase{"spawn_point", "scenes/ZP_Gameplay.json",
                     [](nlohmann::json& s) { controller(s)["levels"][2].erase("SpawnPoint"); },
                     "scenes/ZP_Gameplay.json: GameController GameController.levels[2].SpawnPoint", 1},

@@ -52,5 +52,29 @@ TEST(ValidateMessages, ProblemsNameFilesAsTheDesignerKnowsThemWithoutLibraryText
     EXPECT_THAT(one.str(), HasSubstr("validate: 1 scene, 1 error, 0 warnings"));
 }
 
+// A key given twice in one object keeps only the later value: each is an error that says where it stands.
+TEST(ValidateMessages, AKeyGivenTwiceInOneObjectIsNamedWithItsPlace) {
+    test::ScratchDir dir;
+    const auto content = dir / "content";
+    std::filesystem::create_directories(content / "scenes");
+    std::ofstream(content / "build.json") << R"({"scenes": ["Twice"]})";
+    std::ofstream(content / "scenes/Twice.json") << R"({"objects": [], "objects": [{"name": "W"},
+        {"name": "A", "name": "B", "rect": [0, 0, 10, 10], "components": [{"type": "Text", "text": "x"},
+          {"type": "Image", "color": [1, 0, 0, 1], "fillAmount": 0, "color": [0, 1, 0, 1]}],
+         "children": [{"name": "C", "children": [{"name": "D", "tag": "Player", "tag": "Player"}]}]}]})";
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(content, out), 4) << out.str();
+    const std::string text = out.str();
+    for (const std::string line : {
+             "error: scenes/Twice.json: key \"objects\" is given twice in one object; the later value is used",
+             "error: scenes/Twice.json: objects[1]: key \"name\" is given twice",
+             "error: scenes/Twice.json: objects[1].components[1]: key \"color\" is given twice",
+             "error: scenes/Twice.json: objects[1].children[0].children[0]: key \"tag\" is given twice",
+             "validate: 1 scene, 4 errors, 0 warnings",
+         })
+        EXPECT_THAT(text, HasSubstr(line));
+    EXPECT_THAT(text, Not(HasSubstr("scenes/Twice.json: B"))) << "no problem of the object as loaded";
+}
+
 }  // namespace
 }  // namespace pw

@@ -33,6 +33,33 @@ TEST(OutsideText, LongTextIsCutAtOneLengthWhereACharacterEnds) {
     EXPECT_EQ(kOutsideTextBytes, 200u) << "docs/session-scripts.md states this length";
 }
 
+// A path keeps every name, each cut alike; a message cuts each long word (keeping a quoted word's quotes)
+// and then its own length.
+TEST(OutsideText, PathsAndLinesCutEachLongPartAndSayItsLength) {
+    const std::string a300(300, 'a'), a200(200, 'a'), spaced = [] {
+        std::string s;
+        for (int i = 0; i < 1500; ++i) s += "ab ";
+        return s;
+    }();
+    struct Row {
+        const char* what;
+        std::string in, out;
+        bool path;
+    };
+    const std::vector<Row> rows = {
+        {"short path", "Root/Child", "Root/Child", true},
+        {"long name inside a path", "Root/" + a300 + "/Child", "Root/" + a200 + "... (300 bytes)/Child", true},
+        {"short line", "a b  c ", "a b  c ", false},
+        {"long word", "x " + a300 + " y", "x " + a200 + "... (300 bytes) y", false},
+        {"long quoted word", "say \"" + a300 + "\" twice", "say \"" + a200 + "... (300 bytes)\" twice", false},
+        {"short words, long line", spaced, spaced.substr(0, kOutsideLineBytes) + "... (4500 bytes)", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(r.path ? cutPath(r.in) : cutLine(r.in), r.out);
+    }
+}
+
 TEST(OutsideText, LogLinesOfOutsideTextStayShort) {
     const std::string huge = "http://" + std::string(1 << 20, 'x') + "\n";
     test::TestEngine t;
