@@ -3,6 +3,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -19,18 +20,15 @@ PW_ENGINE_MODULE(Navigation, 50);
 
 namespace {
 
-constexpr int kMaxCorridor = 512;
 constexpr size_t kRememberedMeshes = 4;
+// The fewest search nodes and corridor places a query gets: enough for every small scene, whatever its mesh.
+constexpr int kMinSearch = 2048;
 
 }  // namespace
 
 Navigation::Navigation() : objects_(service<World>()), filter_(std::make_unique<dtQueryFilter>()) {
     filter_->setIncludeFlags(0xffff);  // every area type
     filter_->setExcludeFlags(0);
-    polys_.resize(kMaxCorridor);
-    straight_.resize(kMaxCorridor * 3);
-    straightFlags_.resize(kMaxCorridor);
-    straightRefs_.resize(kMaxCorridor);
 }
 
 Navigation::~Navigation() { clear(); }
@@ -61,11 +59,23 @@ bool Navigation::use(dtNavMesh* mesh, std::uint64_t key, Source source) {
     clear();
     if (!mesh) return false;
     mesh_ = mesh;
+    // A search may visit every polygon once, and a corridor may pass every polygon once: sized so, a
+    // reachable target always gets its whole route. Detour numbers its search nodes in 16 bits, so a mesh
+    // past kRoutePolygons is the one case where a long route can stop short: said once, when it comes.
+    const int polygons = polygonCount();
+    const int search = std::clamp(polygons + 1, kMinSearch, kRoutePolygons);
+    if (polygons > kRoutePolygons)
+        service<Log>().warning("the navigation mesh has " + std::to_string(polygons) + " polygons, more than the " +
+                               std::to_string(kRoutePolygons) + " a route can cross: a long route may stop short");
     query_ = dtAllocNavMeshQuery();
-    if (!query_ || dtStatusFailed(query_->init(mesh_, 2048))) {
+    if (!query_ || dtStatusFailed(query_->init(mesh_, search))) {
         clear();
         return false;
     }
+    polys_.resize(static_cast<size_t>(search));
+    straight_.resize(static_cast<size_t>(search + 1) * 3);
+    straightFlags_.resize(static_cast<size_t>(search + 1));
+    straightRefs_.resize(static_cast<size_t>(search + 1));
     key_ = key;
     source_ = source;
     return true;
@@ -136,14 +146,15 @@ bool Navigation::calculatePath(Vec3 from, Vec3 to, NavMeshPath& path) {
     query_->findNearestPoly(end, extents, filter_.get(), &endRef, endOn);
     if (!startRef || !endRef) return false;
     int npolys = 0;
-    dtStatus st = query_->findPath(startRef, endRef, startOn, endOn, filter_.get(), polys_.data(), &npolys, kMaxCorridor);
+    dtStatus st = query_->findPath(startRef, endRef, startOn, endOn, filter_.get(), polys_.data(), &npolys,
+                                   static_cast<int>(polys_.size()));
     if (dtStatusFailed(st) || npolys == 0) return false;
     float goal[3] = {endOn[0], endOn[1], endOn[2]};
     const bool partial = polys_[npolys - 1] != endRef;
     if (partial) query_->closestPointOnPoly(polys_[npolys - 1], endOn, goal, nullptr);
     int ncorners = 0;
     st = query_->findStraightPath(startOn, goal, polys_.data(), npolys, straight_.data(), straightFlags_.data(),
-                                  straightRefs_.data(), &ncorners, kMaxCorridor);
+                                  straightRefs_.data(), &ncorners, static_cast<int>(straightFlags_.size()));
     if (dtStatusFailed(st)) return false;
     for (int i = 0; i < ncorners; ++i) path.corners.push_back({straight_[3 * i], straight_[3 * i + 1], straight_[3 * i + 2]});
     path.status = partial ? NavMeshPath::Status::Partial : NavMeshPath::Status::Complete;

@@ -13,7 +13,8 @@
 //   4. Recast's tiled build, now (engine/nav/NavBuild.h).
 //
 // A path query snaps both ends onto the mesh, finds the corridor of polygons over every area type and
-// returns its corner points in order from start to end. A target the mesh cannot reach gives the corners
+// returns its corner points in order from start to end. Its search and corridor are sized by the mesh, so a
+// reachable target gets the whole route on any mesh of up to kRoutePolygons polygons. A target the mesh cannot reach gives the corners
 // towards the nearest reachable point; no polygon near an end gives no corners at all.
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +46,10 @@ class Navigation final : public EngineModule {
 public:
     // How the mesh in use was made (see the list above).
     enum class Source { None, Kept, Baked, Remembered, Built };
+
+    // The most polygons a mesh may have for every route over it to be found whole (Detour's search numbers
+    // its nodes in 16 bits); a larger mesh is warned of when it comes into use.
+    static constexpr int kRoutePolygons = 65535;
 
     Navigation();
     ~Navigation() override;

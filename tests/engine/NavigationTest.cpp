@@ -5,6 +5,8 @@
 
 #include <DetourNavMesh.h>
 
+#include <sstream>
+
 #include "engine/nav/Navigation.h"
 #include "tests/support/TestEngine.h"
 
@@ -126,6 +128,62 @@ TEST(Navigation, TilesOfAWideFloorJoinAlongTheirEdges) {
     for (int i = 0; i < mesh->getMaxTiles(); ++i)
         if (mesh->getTile(i)->header) ++tiles;
     EXPECT_GT(tiles, 16);
+}
+
+// Scenes as large as the game's routes go (docs/physics-and-input.md, "Routes"): a reachable target gets the
+// whole route, not a line that stops where a fixed search budget ran out.
+// A box standing on y = 0 (the ground's top is y = 0).
+std::string box(const std::string& name, float x, float z, float sx, float sy, float sz, bool ground = false) {
+    std::ostringstream o;
+    o << R"({"name": ")" << name << R"(", "position": [)" << x << "," << (ground ? -sy / 2 : sy / 2) << "," << z
+      << R"(], "components": [{"type": "BoxCollider", "size": [)" << sx << "," << sy << "," << sz << "]}]}";
+    return o.str();
+}
+
+// 1,000 m of city: 32 x 32 blocks of 20 m with 11 m streets between them.
+std::string city() {
+    std::string objects = box("Ground", 0, 0, 1000, 1, 1000, true);
+    for (int i = 0; i < 32; ++i)
+        for (int j = 0; j < 32; ++j)
+            objects += "," + box("B" + std::to_string(i * 32 + j), -479.f + 31.f * static_cast<float>(i),
+                                 -479.f + 31.f * static_cast<float>(j), 20, 6, 20);
+    return R"({"objects": [)" + objects + "]}";
+}
+
+// 1,200 m of a 30 m wide strip with 70 walls from alternate sides, each leaving a 6 m gap: a slalom.
+std::string strip() {
+    std::string objects = box("Ground", 0, 0, 30, 1, 1200, true);
+    for (int i = 0; i < 70; ++i)
+        objects += "," + box("W" + std::to_string(i), i % 2 ? 3.f : -3.f, -580.f + 17.f * static_cast<float>(i), 24, 4, 1);
+    return R"({"objects": [)" + objects + "]}";
+}
+
+TEST(Navigation, AReachableTargetGetsTheWholeRouteInTheLargestScenes) {
+    struct Row {
+        const char* name;
+        std::string scene;
+        Vec3 from, to;
+        size_t minCorners;  // the slalom turns at every wall's end
+    } rows[] = {
+        {"city of 1,024 blocks, corner to corner", city(), {-494, 0, -494}, {494, 0, 494}, 2},
+        {"city, round the blocks from one street to another", city(), {-494, 0, -470}, {470, 0, 494}, 2},
+        {"strip with 70 walls", strip(), {0, 0, -595}, {0, 0, 595}, 70},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        test::TestEngine t;
+        t.load("S", r.scene);
+        NavMeshPath path;
+        ASSERT_TRUE(nav(t).calculatePath(r.from, r.to, path));
+        EXPECT_EQ(path.status, NavMeshPath::Status::Complete);
+        ASSERT_GE(path.corners.size(), r.minCorners);
+        EXPECT_NEAR(path.corners.back().x, r.to.x, 0.5);
+        EXPECT_NEAR(path.corners.back().z, r.to.z, 0.5);
+        // Nothing in the line jumps: no leg is longer than the scene is wide.
+        for (size_t i = 1; i < path.corners.size(); ++i)
+            EXPECT_LT((path.corners[i] - path.corners[i - 1]).length(), 1500.f) << i;
+        EXPECT_FALSE(t.logged("may stop short")) << "within the documented size";
+    }
 }
 
 }  // namespace
