@@ -559,6 +559,16 @@ TEST_F(WindowRun, EveryPlayedSceneStandsItsPlayerOnADarkerShadow) {
         {"ZP_SeaFreeRoam", "--start ZP_SeaFreeRoam", "", 150},
         {"ZP_AnimalLift", "--start ZP_LevelSelection", "0 session click Canvas/ModeSelection/Mode6\n320 expect scene ZP_AnimalLift\n", 330},
         {"ZP_PlayerSelection", "--start ZP_PlayerSelection", "", 60},
+        // The first objective level with the car chosen on the selection screen, its objective closed.
+        {"ZP_ObjectiveGameplay", "--start ZP_PlayerSelection",
+         "0 session click Canvas/Play\n310 session click Canvas/ModeSelection/ModeObjectives\n"
+         "620 session click Canvas/LevelSelection/Level_0\n940 session tap 640 137\n",
+         1000},
+        // The story's first level once the girl walks: Next and Start on the dialogue, the fade gone.
+        {"ZP_StoryGameplay", "--start ZP_StoryLevels",
+         "0 session click Canvas/LevelSelection/Level_0\n530 session click Canvas/Dialogue/Next\n"
+         "540 session click Canvas/Dialogue/Start\n",
+         620},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.scene);
