@@ -48,14 +48,16 @@ bool contains(const Rect& outer, const Rect& inner) {
 }
 
 // Whether what caught a tap meant for `button` belongs to a screen shown over it: the catcher or one of
-// its parents (short of those the button shares) is a shown modal panel, or catches taps itself over the
-// whole of the button (a loading screen whose bar lies at the button's centre). Else it is a picture in
-// the button's way.
-bool screenOver(const UiLayout& layout, const GameObject& catcher, const GameObject& button, const Rect& rect) {
+// its parents (short of those the button shares) is a shown modal panel (a second dialog over the first),
+// or, with `coverCounts`, catches taps itself over the whole of the button (a loading screen whose bar lies
+// at the button's centre). Else it is a picture, or another button, in the button's way.
+bool screenOver(const UiLayout& layout, const GameObject& catcher, const GameObject& button, const Rect& rect,
+                bool coverCounts) {
     for (const GameObject* o = &catcher; o; o = o->parent()) {
         for (const GameObject* b = &button; b; b = b->parent())
             if (b == o) return false;
         if (auto* m = o->getComponent<Modal>(); m && m->enabled()) return true;
+        if (!coverCounts) continue;
         auto* image = o->getComponent<Image>();
         auto* raw = o->getComponent<RawImage>();
         const bool catches = (image && image->enabled()) || (raw && raw->enabled()) || o->getComponent<Button>();
@@ -122,10 +124,10 @@ ScreenButtons screenButtons(Engine& engine) {
         const std::string at = "a tap at " + point(x, y) + ", the centre of " + path + ", ";
         if (!inside) {
             out.unreachable = Violation{"tap", path, at + "lies outside the 1280 x 720 canvas", ""};
-        } else if (hit.button) {
+        } else if (hit.button && !screenOver(layout, *hit.catcher, *box.object, r, false)) {
             const std::string other = engine.world().addressOf(hit.button->gameObject());
             out.unreachable = Violation{"tap", path, at + "reaches " + other + ", which lies over it", ""};
-        } else if (hit.catcher && !screenOver(layout, *hit.catcher, *box.object, r)) {
+        } else if (!hit.button && hit.catcher && !screenOver(layout, *hit.catcher, *box.object, r, true)) {
             out.unreachable = Violation{"tap", path,
                                         at + "reaches no button: " + engine.world().addressOf(*hit.catcher) +
                                             " lies over a part of it",

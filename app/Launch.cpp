@@ -1,6 +1,7 @@
 #include "app/Launch.h"
 
 #include "engine/web/WebRequests.h"
+#include "game/core/NewProcess.h"
 
 namespace pw {
 
@@ -8,6 +9,7 @@ DeviceClock::time_point sessionClockStart() { return DeviceClock::time_point(std
 
 std::unique_ptr<Engine> launchHeadless(const LaunchOptions& options, DeviceClock::time_point clockAt,
                                        std::string& error, const OnOpened& opened) {
+    startAsNewProcess();
     auto engine = std::make_unique<Engine>(options.engine);
     engine->log().setShowDebug(options.tracePhysics);
     // A session reaches no network: its downloads are served by the script or fail on a fixed frame.

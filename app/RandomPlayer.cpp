@@ -3,14 +3,20 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <set>
 #include <ostream>
 #include <random>
 #include <stdexcept>
 #include <system_error>
 
 #include "app/Launch.h"
+#include "app/PlayerInput.h"
+#include "app/SceneAsLaidOut.h"
 #include "app/SessionRunner.h"
 #include "engine/Engine.h"
+#include "engine/physics/Colliders.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace pw {
 
@@ -164,13 +170,15 @@ private:
     }
 
     ExploreStep choose(const ScreenButtons& screen) {
-        const double r = choices_.unit();
-        if (!screen.reachable.empty() && r < 0.5) {
-            // The buttons not tapped yet weigh ten times as much: ten minutes reach deep screens.
+        double r = choices_.unit();
+        // On a menu only a tap leads on; in play, driving, keys and jumps do too.
+        const double tapShare = moverShown() ? 0.35 : 0.8;
+        if (!screen.reachable.empty() && r < tapShare) {
+            // The buttons not tapped yet weigh thirty times as much: ten minutes reach deep screens.
             std::vector<double> weights;
             double total = 0;
             for (const ShownButton& b : screen.reachable) {
-                weights.push_back(run_.buttons.count(b.key) ? 1 : 10);
+                weights.push_back(run_.buttons.count(b.key) ? 1 : 30);
                 total += weights.back();
             }
             double at = choices_.range(0, total);
@@ -179,6 +187,8 @@ private:
             const ShownButton& b = screen.reachable[k];
             return {"tap " + num(b.x) + " " + num(b.y), "wait " + num(choices_.range(0.1, 1.5))};
         }
+        // The other steps share the rest in these proportions.
+        if (!screen.reachable.empty()) r = 0.5 + (r - tapShare) / (1 - tapShare) * 0.5;
         if (r < 0.66) {
             static const double vertical[] = {1, 1, -1, 0.5};
             static const double horizontal[] = {-1, -0.5, 0, 0, 0.5, 1};
@@ -199,7 +209,9 @@ private:
             return {"axis \"Mouse X\" " + num(choices_.range(-1, 1)), "axis \"Mouse Y\" " + num(choices_.range(-1, 1)),
                     "wait " + num(choices_.range(0.1, 1)), "axis \"Mouse X\" 0", "axis \"Mouse Y\" 0"};
         }
-        if (r < 0.88) return {"wait " + num(choices_.range(0.5, 10))};
+        if (r < 0.88)
+            if (std::optional<ExploreStep> s = jump()) return *s;
+        if (r < 0.9) return {"wait " + num(choices_.range(0.5, 10))};
         if (r < 0.92)
             return {"app background", "wait " + num(choices_.range(0.5, 5)), "app foreground", "wait 0.2"};
         if (r < 0.97) {
@@ -207,6 +219,66 @@ private:
             return {std::string("clock ") + (h >= 0 ? "+" : "") + num(h), "wait 0.1"};
         }
         return {"restart", "wait 0.5"};
+    }
+
+    // A jump to a goal: what the player moves (the shown body tagged as the player's, the car, the ship,
+    // the helicopter or the walking girl) put at a shown trigger volume (a checkpoint, a parking spot, a
+    // dock, a door, the water), those not jumped to yet ten times as likely. Random axes seldom drive a
+    // level to its end, and the screens behind an end (the complete panels, the levels they unlock) are
+    // the deepest of all; a jump reaches them as a player who knows the way would, without the drive.
+    bool moverShown() {
+        bool found = false;
+        for (auto& root : engine_->world().sceneRoots())
+            if (!found)
+                visitTree(*root, [&](GameObject& o) {
+                    if (!found && o.activeInHierarchy() && (o.tag() == "Player" || o.tag() == "Girl") && o.getComponent<Rigidbody>()) found = true;
+                });
+        return found;
+    }
+
+    std::optional<ExploreStep> jump() {
+        GameObject* mover = nullptr;
+        std::vector<GameObject*> goals;
+        for (auto& root : engine_->world().sceneRoots())
+            visitTree(*root, [&](GameObject& o) {
+                if (!o.activeInHierarchy() || o.destroying()) return;
+                if (!mover && (o.tag() == "Player" || o.tag() == "Girl") && o.getComponent<Rigidbody>()) mover = &o;
+                for (Collider* c : o.getComponents<Collider>())
+                    if (c->isTrigger && c->enabled()) {
+                        goals.push_back(&o);
+                        break;
+                    }
+            });
+        if (!mover) return std::nullopt;
+        const std::string path = engine_->world().addressOf(*mover);
+        std::vector<std::pair<GameObject*, std::string>> shown;
+        for (GameObject* g : goals) {
+            bool own = false;  // the mover's own volumes go where it goes
+            for (GameObject* o = g; o && !own; o = o->parent()) own = o == mover;
+            std::string key = engine_->world().addressOf(*g);
+            if (!own && !key.empty()) shown.emplace_back(g, engine_->sceneName() + ":" + key);
+        }
+        if (path.empty() || shown.empty()) return std::nullopt;
+        std::vector<double> weights;
+        double total = 0;
+        const Vec3 here = mover->transform().position();
+        for (auto& [g, key] : shown) {
+            const Vec3 d = g->transform().position() - here;
+            weights.push_back((jumpedTo_.count(key) ? 1 : 10) * (1 + std::sqrt(d.x * d.x + d.z * d.z)));
+            total += weights.back();
+        }
+        double at = choices_.range(0, total);
+        size_t k = 0;
+        while (k + 1 < weights.size() && at >= weights[k]) at -= weights[k++];
+        jumpedTo_.insert(shown[k].second);
+        const Collider& volume = *shown[k].first->getComponent<Collider>();
+        const Vec3 centre = shown[k].first->transform().transformPoint(volume.center);
+        const Vec3 from = mover->transform().position();
+        // Level with the volume, never below where the mover is: a car or a ship on its surface drops or
+        // floats into the volume, the helicopter keeps its height.
+        return ExploreStep{"move " + scriptWord(path) + " " + num(centre.x) + " " + num(std::max(centre.y, from.y)) + " " +
+                               num(centre.z),
+                           "wait " + num(choices_.range(1, 6))};
     }
 
     const ExploreSettings& settings_;
@@ -219,6 +291,7 @@ private:
     std::ostream null_{nullptr};
     ExploreChecks checks_;
     SeedRun run_;
+    std::set<std::string> jumpedTo_;  // "SCENE:PATH" of the goals this seed jumped to
     std::uint64_t hash_ = kHashStart;
     int segment_ = 0;
     double before_ = 0;  // seconds of play of the processes that ended

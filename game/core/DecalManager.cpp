@@ -8,7 +8,7 @@ namespace pw {
 
 PW_COMPONENT(DecalManager);
 
-int DecalManager::selectedDecal = 10;
+int DecalManager::selectedDecal = kBeforeAnyStart;
 
 void DecalManager::describe(Describe<DecalManager>& d) {
     d.field("body", &DecalManager::body)

@@ -15,7 +15,8 @@ class Describe;
 
 class DecalManager final : public Component {
 public:
-    static int selectedDecal;  // the value of "Decal" read at the last start; 10 before any start
+    static constexpr int kBeforeAnyStart = 10;
+    static int selectedDecal;  // the value of "Decal" read at the last start; kBeforeAnyStart before any
 
     std::vector<Ref<GameObject>> body;
     int currentDecal = 10;

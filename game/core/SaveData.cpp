@@ -13,6 +13,14 @@ namespace {
 Store& store() { return engine().store(); }
 }  // namespace
 
+void SaveData::startOver() {
+    static constexpr SaveData fresh;
+    CurrentLevel = fresh.CurrentLevel;
+    CurrentLevelShip = fresh.CurrentLevelShip;
+    CurrentLevelHeleped = fresh.CurrentLevelHeleped;
+    CurrentPlayer = fresh.CurrentPlayer;
+}
+
 int SaveData::Coins() const { return store().getInt(keys::kCoins, 0); }
 void SaveData::Coins(int value) {
     store().setInt(keys::kCoins, value);

@@ -44,6 +44,10 @@ public:
     int ModeID() const;
     void ModeID(int value);
 
+    // Back to the values a new process starts with (a headless run that starts the game again in its
+    // own process).
+    void startOver();
+
     SaveData(const SaveData&) = delete;
     SaveData& operator=(const SaveData&) = delete;
 

@@ -89,6 +89,11 @@ TEST(Explore, AButtonUnderAScreenShownOverItIsNoFault) {
         {"a modal panel over a part",
          R"(, {"name": "Question", "rect": [180, 120, 500, 300], "components": [{"type": "Image"}, {"type": "Modal"}],
             "children": [)" + on + "]}"},
+        // The question's own button at Go's centre: Go lies beneath the question, not beneath another button
+        // of its screen.
+        {"a modal panel's button over it",
+         R"(, {"name": "Question", "rect": [180, 120, 500, 300], "components": [{"type": "Image"}, {"type": "Modal"}],
+            "children": [)" + button("On", "[0, 0, 200, 60]", load(1)) + "]}"},
         // Beside the question altogether: held all the same.
         {"a modal panel beside it",
          R"(, {"name": "Question", "rect": [600, 300, 500, 300], "components": [{"type": "Image"}, {"type": "Modal"}],
