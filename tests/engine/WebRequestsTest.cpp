@@ -3,6 +3,7 @@
 // object is gone.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -347,7 +348,11 @@ TEST(WebPictures, ServedPicturesAreDecodedOffTheMainLoopOnlyWhenWantedAndWithinT
     web->setLimits(limits);
     std::mutex seenMutex;
     std::vector<std::thread::id> decodedOn;
+    // The decoder holds its first picture until every request is made: it looks at whether a picture is
+    // wanted when its turn comes, and could otherwise come to an odd one before its handle is let go.
+    std::atomic<bool> allAsked{false};
     web->setDecodeObserver([&](const std::string&) {
+        while (!allAsked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::lock_guard lock(seenMutex);
         decodedOn.push_back(std::this_thread::get_id());
     });
@@ -358,6 +363,7 @@ TEST(WebPictures, ServedPicturesAreDecodedOffTheMainLoopOnlyWhenWantedAndWithinT
         WebHandle r = web->getPicture(url);
         if (i % 2 == 0) wanted.push_back(r);  // the odd ones' routines end at once
     }
+    allAsked = true;
     t.frames(2);  // asked before the first frame: handed over at the end of the third
     for (auto& r : wanted) EXPECT_FALSE(r->done()) << "not before its frame";
     t.frames(1);
