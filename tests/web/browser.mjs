@@ -1,7 +1,8 @@
 // The browser build in a real Chromium (headless, WebGL 2 on SwiftShader), driven by puppeteer-core:
 //   node tests/web/browser.mjs WEB_DIR quick      what ./test runs: content/sessions/tour.play plays to
 //       "N passed, 0 failed" in the page; level_complete.play's last frame shows the level drawn (pixels);
-//       a daily reward claimed in the game is still there after a reload (the store kept in IndexedDB).
+//       a daily reward claimed in the game by a tap (its popup closed with the mouse) is still there after
+//       a reload (the store kept in IndexedDB).
 //   node tests/web/browser.mjs WEB_DIR sessions PARKWAY
 //       every shipped session in the page, its trace compared line for line with PARKWAY --headless's
 //       (docs/browser.md says which differences are known and why).
@@ -62,7 +63,8 @@ async function canvasColours(page) {
 
 async function quick() {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 720 });
+  // A touch screen, as a phone's: taps come as touches, and the mouse works beside them.
+  await page.setViewport({ width: 1280, height: 720, hasTouch: true });
   page.on('pageerror', (e) => check(false, `no error in the page: ${e.message}`));
 
   const tour = await session(page, 'content/sessions/tour.play');
@@ -90,14 +92,22 @@ async function quick() {
   check(lines.some((l) => l.includes('scene: ZP_MainMenu')), 'the game reaches the main menu');
   const before = Number(await page.evaluate(() => Module.pref('Coin')) || 0);
   await new Promise((r) => setTimeout(r, 500));
-  await page.mouse.click(640, 485);  // the reward panel's Claim button, in the 1280 x 720 layout
+  await page.touchscreen.tap(640, 485);  // a finger on the reward panel's Claim button (the 1280 x 720 layout)
   const claimed = Date.now();
   let after = before;
   while (after <= before && Date.now() - claimed < 10000) {
     await new Promise((r) => setTimeout(r, 100));
     after = Number(await page.evaluate(() => Module.pref('Coin')) || 0);
   }
+  check(lines.some((l) => l.endsWith('click: Canvas/RewardPanel/ClaimBtn')), 'a tap clicks the Claim button');
   check(after > before, `claiming the daily reward adds coins (${before} -> ${after})`);
+  // The mouse closes the popup that says so.
+  await new Promise((r) => setTimeout(r, 300));
+  await page.mouse.click(640, 437);
+  const clicked = Date.now();
+  while (!lines.some((l) => l.endsWith('click: Canvas/RewardPanel/Popup/OkBtn')) && Date.now() - clicked < 5000)
+    await new Promise((r) => setTimeout(r, 100));
+  check(lines.some((l) => l.endsWith('click: Canvas/RewardPanel/Popup/OkBtn')), "the mouse clicks the popup's OK button");
   await new Promise((r) => setTimeout(r, 500));  // the write to IndexedDB finishes in the page's own time
   await page.reload();
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.pref && Module.pref('Coin') !== '', { timeout: 60000 })
