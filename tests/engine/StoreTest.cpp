@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sched.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -545,20 +546,23 @@ TEST_F(StoreTest, ADirectoryWhereTheFileShouldBeIsReportedAndLeftAlone) {
 TEST_F(StoreTest, OpeningWaitsForAnotherProgramsLockUpToTheBusyTimeout) {
     struct Case {
         const char* name;
-        int holdMs, timeoutMs;
+        int holdMs;  // -1: until this side's store is gone, however long it waited and played
+        int timeoutMs;
         bool opens;
     };
-    for (const Case& c : {Case{"held shorter", 300, 20000, true}, Case{"held longer", 2500, 200, false}}) {
+    for (const Case& c : {Case{"held shorter", 300, 20000, true}, Case{"held longer", -1, 200, false}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(file.parent_path());
         std::filesystem::create_directories(file.parent_path());
-        int fds[2];
+        int fds[2], release[2];
         ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(pipe(release), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             // A rollback-journal file: its exclusive lock keeps readers out, as another tool's would.
             close(fds[0]);
+            close(release[1]);
             sqlite3* db = nullptr;
             bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
                       sqlite3_exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
@@ -567,12 +571,20 @@ TEST_F(StoreTest, OpeningWaitsForAnotherProgramsLockUpToTheBusyTimeout) {
                                    nullptr, nullptr, nullptr) == SQLITE_OK;
             const char held = ok ? 'y' : 'n';
             if (write(fds[1], &held, 1) != 1) _exit(2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            if (c.holdMs >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            } else {
+                // Told, or this side died, or ten seconds: a store that waited past its timeout then opens
+                // the file and fails the checks instead of hanging the test.
+                pollfd told{release[0], POLLIN, 0};
+                if (poll(&told, 1, 10000) < 0) ok = false;
+            }
             ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
             sqlite3_close(db);
             _exit(ok ? 0 : 1);
         }
         close(fds[1]);
+        close(release[0]);
         char held = 0;
         ASSERT_EQ(read(fds[0], &held, 1), 1);
         close(fds[0]);
@@ -599,6 +611,10 @@ TEST_F(StoreTest, OpeningWaitsForAnotherProgramsLockUpToTheBusyTimeout) {
                 store.setInt("Coin", 1);  // played in memory; the file must keep the other program's value
             }
         }
+        if (c.holdMs < 0) {
+            EXPECT_EQ(write(release[1], "g", 1), 1);
+        }
+        close(release[1]);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program could not commit";
