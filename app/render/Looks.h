@@ -20,7 +20,7 @@ enum class Surface : std::uint8_t {
     Lit,      // lit and shadowed
     Glow,     // its own colour, unlit (lights, a glowing bay)
     Grass,
-    Asphalt,  // lane markings along its length (z)
+    Asphalt,  // lane markings along the long side of the stretch its tiles make (PaintedRegions.h)
     Bay,      // a painted outline
     Sea,      // moving ripples, a brighter crest towards the sun
     Sand,

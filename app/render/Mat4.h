@@ -1,5 +1,6 @@
 #pragma once
 // Column-major 4 x 4 matrices for the GL view, built from the engine's vectors and rotations.
+#include <array>
 #include <cmath>
 
 #include "engine/core/Math.h"
@@ -69,6 +70,25 @@ struct Mat4 {
         p.at(2, 2) = -2 / (farZ - nearZ);
         p.at(2, 3) = -(farZ + nearZ) / (farZ - nearZ);
         return p;
+    }
+    // What carries a normal from the model's space into the world: the inverse transpose of the upper-left
+    // 3 x 3, column-major (as glUniformMatrix3fv takes it). mat3(model) tilts the normals of a part scaled
+    // unevenly (a 40 x 1 x 40 ground, a bevelled bow, a limb) towards its long axes; this keeps each normal
+    // perpendicular to its face. Where the scale flattens an axis to nothing the inverse does not exist, and
+    // the cofactors (the same matrix times the determinant) still give each face's direction.
+    static std::array<float, 9> normalOf(const Mat4& m) {
+        auto a = [&](int r, int c) { return m.at(r, c); };
+        // Cofactor (r, c) of the 3 x 3: the inverse transpose is the cofactor matrix over the determinant.
+        auto cof = [&](int r, int c) {
+            int r0 = (r + 1) % 3, r1 = (r + 2) % 3, c0 = (c + 1) % 3, c1 = (c + 2) % 3;
+            return a(r0, c0) * a(r1, c1) - a(r0, c1) * a(r1, c0);
+        };
+        float det = a(0, 0) * cof(0, 0) + a(0, 1) * cof(0, 1) + a(0, 2) * cof(0, 2);
+        float k = std::fabs(det) > 1e-12f ? 1 / det : 1;
+        std::array<float, 9> n{};
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) n[static_cast<size_t>(c * 3 + r)] = cof(r, c) * k;
+        return n;
     }
     static Mat4 perspective(float fovYDegrees, float aspect, float nearZ, float farZ) {
         float f = 1.f / std::tan(fovYDegrees * 3.14159265f / 360.f);

@@ -11,6 +11,7 @@
 #include "app/render/Looks.h"
 #include "app/render/Mat4.h"
 #include "app/render/ModelOf.h"
+#include "app/render/PaintedRegions.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -48,6 +49,7 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
 uniform mat4 uModel;
+uniform mat3 uNormal;  // the model's inverse transpose: normals stay perpendicular under uneven scales
 uniform mat4 uLightVp;
 uniform vec3 uSize;
 out vec3 vNormal;
@@ -58,7 +60,7 @@ out vec4 vLight;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uModel) * aNormal;
+    vNormal = uNormal * aNormal;
     vLocal = aPos * uSize;
     vLocalNormal = aNormal;
     vLight = uLightVp * world;
@@ -83,6 +85,7 @@ uniform float uTime;
 uniform int uSurface;
 uniform highp sampler2DShadow uShadow;
 uniform int uShadowsOn;
+uniform vec4 uRegion;  // painted asphalt: its stretch's world bounds (min x, min z, max x, max z), or min > max
 out vec4 outColor;
 
 const vec3 kHorizon = vec3(0.78, 0.86, 0.93);
@@ -123,8 +126,14 @@ void main() {
         outColor = vec4(sky, 1.0);
         return;
     }
+    // The face as drawn, turned to the eye; the shading normal (smooth over a curved or waved surface) is
+    // turned to the same side. Turning the shading normal itself to the eye would darken every slope that
+    // leans away from a glancing look (the far side of each wave) as if it were seen from below.
+    vec3 face = cross(dFdx(vWorld), dFdy(vWorld));
+    face = dot(face, face) > 0.0 ? normalize(face) : normalize(vNormal);
+    if (dot(face, toEye) < 0.0) face = -face;
     vec3 n = normalize(vNormal);
-    if (dot(n, toEye) < 0.0) n = -n;
+    if (dot(n, face) < 0.0) n = -n;
     vec3 c = uColor.rgb;
     float alpha = uColor.a;
     bool top = vLocalNormal.y > 0.5;
@@ -133,11 +142,22 @@ void main() {
         float plot = hash(floor(vWorld.xz / 3.0));
         c *= 0.9 + 0.12 * plot + 0.05 * step(0.5, fract(vWorld.x / 16.0));
     } else if (uSurface == 3 && top) {
-        // Asphalt: grain, white edge lines, a dashed centre line along the length.
+        // Asphalt: grain and white lines, measured over the whole stretch its tiles make. A road runs its
+        // lane along its long side: edge lines down both sides, a dashed line down the middle. A yard, wide
+        // both ways, is framed by a line on every side. The lines keep clear of a rim on the outer metre.
         c *= 0.94 + 0.08 * hash(floor(vWorld.xz * 2.0));
-        float edge = uSize.x * 0.5 - 0.6;
-        float paint = max(band(abs(vLocal.x) - edge, 0.09), band(vLocal.x, 0.08) * step(0.5, fract(vLocal.z / 6.0)));
-        if (uSize.x < 4.0) paint = 0.0;
+        vec2 p = vLocal.xz, halfSize = uSize.xz * 0.5;
+        if (uRegion.x <= uRegion.z) {
+            p = vWorld.xz - (uRegion.xy + uRegion.zw) * 0.5;
+            halfSize = (uRegion.zw - uRegion.xy) * 0.5;
+        }
+        bool alongX = halfSize.x > halfSize.y;
+        float across = alongX ? p.y : p.x, along = alongX ? p.x : p.y;
+        float width = alongX ? halfSize.y : halfSize.x, reach = alongX ? halfSize.x : halfSize.y;
+        float paint = band(abs(across) - (width - 1.6), 0.09);
+        if (width < 30.0) paint = max(paint, band(across, 0.08) * step(0.5, fract(along / 6.0)));
+        else paint = max(paint, band(abs(along) - (reach - 1.6), 0.09));
+        if (width < 2.0) paint = 0.0;
         c = mix(c, vec3(0.92, 0.9, 0.8), paint);
     } else if (uSurface == 4 && top) {
         // A parking bay: a white painted outline, the fill in its colour.
@@ -277,6 +297,7 @@ WorldView::WorldView() {
     program_ = link(kVertex, kFragment);
     uMvp_ = glGetUniformLocation(program_, "uMvp");
     uModel_ = glGetUniformLocation(program_, "uModel");
+    uNormal_ = glGetUniformLocation(program_, "uNormal");
     uColor_ = glGetUniformLocation(program_, "uColor");
     uEye_ = glGetUniformLocation(program_, "uEye");
     uSurface_ = glGetUniformLocation(program_, "uSurface");
@@ -286,6 +307,7 @@ WorldView::WorldView() {
     uShadow_ = glGetUniformLocation(program_, "uShadow");
     uSun_ = glGetUniformLocation(program_, "uSun");
     uShadowsOn_ = glGetUniformLocation(program_, "uShadowsOn");
+    uRegion_ = glGetUniformLocation(program_, "uRegion");
     depthProgram_ = link(kDepthVertex, kDepthFragment);
     uDepthMvp_ = glGetUniformLocation(depthProgram_, "uMvp");
     cube_ = upload(cubeVertices());
@@ -364,15 +386,18 @@ void WorldView::fill(Mesh& m, const std::vector<float>& data, unsigned usage) {
     m.count = static_cast<int>(data.size() / 6);
 }
 
-void WorldView::shape(const Mesh& m, const float* model, Color c, int surface, Vec3 size) {
+void WorldView::shape(const Mesh& m, const float* model, Color c, int surface, Vec3 size, const float* region) {
     Mat4 vp, mm;
     for (int i = 0; i < 16; ++i) vp.m[i] = viewProj_[i], mm.m[i] = model[i];
     Mat4 mvp = vp * mm;
     glUniformMatrix4fv(uMvp_, 1, GL_FALSE, mvp.m);
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, model);
+    glUniformMatrix3fv(uNormal_, 1, GL_FALSE, Mat4::normalOf(mm).data());
     glUniform4f(uColor_, c.r, c.g, c.b, c.a);
     glUniform1i(uSurface_, surface);
     glUniform3f(uSize_, size.x, size.y, size.z);
+    const float none[4] = {1, 1, 0, 0};
+    glUniform4fv(uRegion_, 1, region ? region : none);
     glBindVertexArray(m.vao);
     glDrawArrays(GL_TRIANGLES, 0, m.count);
     ++drawn_;
@@ -491,12 +516,20 @@ void WorldView::collect(const World& world, double seconds, Vec3 eye) {
         if (auto* mf = o->getComponent<MeshFilter>(); mf && mf->enabled()) {
             const auto& vs = mf->vertices();
             const auto& tris = mf->triangles();
+            // The mesh's own normals, one a vertex, shade it smooth (the sea's come from its wave function);
+            // without them each triangle is lit flat by its face.
+            const auto& ns = mf->normals();
+            const bool smooth = ns.size() == vs.size();
             std::vector<float> data;
             data.reserve(tris.size() * 6);
             for (size_t i = 0; i + 2 < tris.size(); i += 3) {
                 auto idx = [&](size_t k) { return static_cast<size_t>(tris[i + k]); };
                 if (idx(0) >= vs.size() || idx(1) >= vs.size() || idx(2) >= vs.size()) continue;
                 Vec3 a = vs[idx(0)], b = vs[idx(1)], c = vs[idx(2)];
+                if (smooth) {
+                    vertex(data, a, ns[idx(0)]), vertex(data, b, ns[idx(1)]), vertex(data, c, ns[idx(2)]);
+                    continue;
+                }
                 Vec3 n = Vec3::cross(b - a, c - a).normalized();
                 vertex(data, a, n), vertex(data, b, n), vertex(data, c, n);
             }
@@ -522,11 +555,37 @@ void WorldView::collect(const World& world, double seconds, Vec3 eye) {
         }
     }
     motion_ = std::move(moved);
+    joinAsphalt();
     // See-through things far to near, so that the nearer one tints what is behind it.
     std::stable_sort(seeThrough_.begin(), seeThrough_.end(), [&](const Item& a, const Item& b) {
         Vec3 pa{a.model[12], a.model[13], a.model[14]}, pb{b.model[12], b.model[13], b.model[14]};
         return (pa - eye).length() > (pb - eye).length();
     });
+}
+
+// Asphalt tiles lying square to the world join into the stretches they make, for their markings; a tile
+// turned off the world's axes paints from its own size.
+void WorldView::joinAsphalt() {
+    std::vector<Item*> tiles;
+    std::vector<PaintedArea> tops;
+    for (Item& it : solid_) {
+        if (it.surface != static_cast<int>(Surface::Asphalt)) continue;
+        const float* m = it.model;  // columns: the unit cube's x, y and z edges, then its centre
+        const float eps = 1e-4f;
+        bool square = std::fabs(m[1]) < eps && std::fabs(m[9]) < eps && std::fabs(m[4]) < eps && std::fabs(m[6]) < eps &&
+                      (std::fabs(m[2]) < eps || std::fabs(m[0]) < eps) && (std::fabs(m[8]) < eps || std::fabs(m[10]) < eps);
+        if (!square) continue;
+        float halfX = (std::fabs(m[0]) + std::fabs(m[8])) / 2, halfZ = (std::fabs(m[2]) + std::fabs(m[10])) / 2;
+        float top = m[13] + std::fabs(m[5]) / 2;
+        tops.push_back({m[12] - halfX, m[12] + halfX, m[14] - halfZ, m[14] + halfZ, top});
+        tiles.push_back(&it);
+    }
+    std::vector<PaintedArea> stretches = joinPaintedTiles(tops);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const PaintedArea& s = stretches[i];
+        float* r = tiles[i]->region;
+        r[0] = s.minX, r[1] = s.minZ, r[2] = s.maxX, r[3] = s.maxZ;
+    }
 }
 
 // The sun's view of what casts a shadow, into the depth texture: an ortho box round `focus`, snapped to
@@ -623,12 +682,12 @@ void WorldView::draw(const World& world, const Camera* onScreen, int width, int 
     Mat4 ground = Mat4::translate({std::round(eye.x / 10) * 10, -0.08f, std::round(eye.z / 10) * 10}) * Mat4::scale({1400, 1, 1400});
     shape(ground_, ground.m, kGround, static_cast<int>(Surface::Grass));
 
-    for (const Item& it : solid_) shape(*it.mesh, it.model, it.colour, it.surface, it.size);
+    for (const Item& it : solid_) shape(*it.mesh, it.model, it.colour, it.surface, it.size, it.region);
     // See-through things lie over the ground they share a face with: pulled towards the eye.
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -2);
-    for (const Item& it : seeThrough_) shape(*it.mesh, it.model, it.colour, it.surface, it.size);
+    for (const Item& it : seeThrough_) shape(*it.mesh, it.model, it.colour, it.surface, it.size, it.region);
     glDisable(GL_POLYGON_OFFSET_FILL);
     // Sparks and lines glow: drawn over see-through volumes rather than tinted by them.
     drawSparks(sparks_, seconds);

@@ -53,6 +53,9 @@ private:
         int surface;
         Vec3 size;
         bool castsShadow;
+        // Painted asphalt: the world bounds (min x, min z, max x, max z) of the stretch its tile is part of,
+        // which its markings are measured from; min above max where the part paints from its own size.
+        float region[4] = {1, 1, 0, 0};
     };
     // How far an object moved since it was last drawn: the wheels' spin of a model without wheels of its
     // own, the stride of a figure, the wake of a ship.
@@ -64,7 +67,8 @@ private:
     Mesh upload(const std::vector<float>& interleaved);
     // Positions and normals interleaved, into a mesh made before (the per-frame meshes reuse theirs).
     static void fill(Mesh& m, const std::vector<float>& interleaved, unsigned usage);
-    void shape(const Mesh& m, const float* model, Color c, int surface = 0, Vec3 size = {1, 1, 1});
+    void shape(const Mesh& m, const float* model, Color c, int surface = 0, Vec3 size = {1, 1, 1}, const float* region = nullptr);
+    void joinAsphalt();
     void collect(const World& world, double seconds, Vec3 eye);
     void shadowPass(Vec3 focus);
     struct Burst {
@@ -76,8 +80,8 @@ private:
     void drawLines(const std::vector<const LineRenderer*>& lines, const std::vector<WaterTop>& waters, Vec3 view);
 
     unsigned program_ = 0, depthProgram_ = 0;
-    int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uEye_ = -1, uSurface_ = -1, uSize_ = -1, uTime_ = -1, uLightVp_ = -1,
-        uShadow_ = -1, uSun_ = -1, uDepthMvp_ = -1, uShadowsOn_ = -1;
+    int uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uEye_ = -1, uSurface_ = -1, uSize_ = -1, uTime_ = -1, uLightVp_ = -1,
+        uShadow_ = -1, uSun_ = -1, uDepthMvp_ = -1, uShadowsOn_ = -1, uRegion_ = -1;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     Mesh cube_, sphere_, cylinder_, ground_;
     std::deque<Mesh> dynamic_;  // meshes of mesh assets and ribbons, filled per frame; the frame's items point at them
