@@ -37,7 +37,7 @@ void targetCamera::onLateUpdate() {
 }
 
 void MapLine::describe(Describe<MapLine>& d) {
-    d.field("target", &MapLine::target).needed().field("oneTime", &MapLine::oneTime);
+    d.field("target", &MapLine::target).needed().field("oneTime", &MapLine::oneTime).field("clearance", &MapLine::clearance);
 }
 
 void MapLine::onCreate() { instance = this; }
@@ -55,6 +55,17 @@ void MapLine::onUpdate() {
     nav->calculatePath(transform().position(), to->transform().position(), path);  // success is not looked at
     LineRenderer& l = *line;  // no line renderer on this object: fails here every frame, logged
     l.positions.assign(path.corners.begin(), path.corners.end());
+    // Each inner bend steps out along its bisector, away from the corner inside the turn; the ends stay.
+    if (!(clearance > 0)) return;
+    std::vector<Vec3>& p = l.positions;
+    for (size_t i = 1; i + 1 < p.size(); ++i) {
+        Vec3 back = path.corners[i - 1] - path.corners[i], ahead = path.corners[i + 1] - path.corners[i];
+        back.y = ahead.y = 0;
+        if (back.length() < 1e-4f || ahead.length() < 1e-4f) continue;
+        Vec3 inside = back.normalized() + ahead.normalized();
+        if (inside.length() < 1e-3f) continue;  // no turn here
+        p[i] = path.corners[i] - inside.normalized() * clearance;
+    }
 }
 
 }  // namespace pw

@@ -7,7 +7,9 @@
 // on again is the level's own business). Before the lookup, and after the vehicle is gone, it stays put.
 //
 // MapLine draws the navigation-mesh route from its own object to `target` into the line renderer on its
-// object, recomputed every frame while `target` is set; with no target the line keeps its last shape.
+// object, recomputed every frame while `target` is set; with no target the line keeps its last shape. The
+// mesh's route bends on the very corners of what it goes round; a `clearance` moves each bend that far out
+// from the corner, so that a vehicle driven along the line passes the corner instead of catching it.
 //
 // Store keys: targetCamera reads "playMode" through SaveData.ModeID at the lookup.
 #include "engine/anim/Animator.h"
@@ -38,6 +40,7 @@ public:
     inline static Ref<MapLine> instance;
     Ref<GameObject> target;  // the destination; while empty the line is left as last drawn
     bool oneTime = false;    // kept for the designer; nothing reads it
+    float clearance = 0;     // metres each bend of the line keeps from the corner it turns round (0: on it)
 
     static void describe(Describe<MapLine>& d);
     void onCreate() override;

@@ -2,6 +2,9 @@
 // offset it keeps; MapLine's route drawn from a real navigation mesh, frozen without a target and resumed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Describe.h"
@@ -126,6 +129,31 @@ TEST_F(MapLineTest, TheLineHoldsThisFramesCornersFourRoundTheWallThenTwoInTheOpe
     t.frames(1);
     EXPECT_EQ(line().positionCount(), 2);
     EXPECT_EQ(line().positions, routeNow());
+}
+
+// The mesh's route bends on the wall's very corners, where a car following the line catches the wall; with
+// a clearance each bend stands that far from the wall's end, and the start and the target stay where they are.
+TEST_F(MapLineTest, AClearanceKeepsEachBendThatFarFromTheCornerItTurnsRound) {
+    // The wall's end, x -0.5..0.5 up to z = 12: how far a point lies from it.
+    auto fromWall = [](Vec3 p) {
+        float dx = std::max(std::fabs(p.x) - 0.5f, 0.f), dz = std::max(p.z - 12.f, 0.f);
+        return std::sqrt(dx * dx + dz * dz);
+    };
+    t.frames(1);
+    const std::vector<Vec3> route = routeNow();
+    ASSERT_EQ(route.size(), 4u);
+    for (size_t i = 1; i + 1 < route.size(); ++i) EXPECT_LT(fromWall(route[i]), 0.5f) << "the mesh's bend " << i << " is on the wall";
+    t.component<MapLine>("Player").clearance = 2.5f;
+    t.frames(1);
+    const std::vector<Vec3>& drawn = line().positions;
+    ASSERT_EQ(drawn.size(), route.size());
+    EXPECT_EQ(drawn.front(), route.front());
+    EXPECT_EQ(drawn.back(), route.back());
+    for (size_t i = 1; i + 1 < drawn.size(); ++i) {
+        EXPECT_GT(fromWall(drawn[i]), 2.4f) << i;
+        EXPECT_NEAR(Vec3::distance(drawn[i], route[i]), 2.5f, 1e-3f) << i;
+        EXPECT_GT(drawn[i].z, route[i].z) << "out, past the wall's end, not into it";
+    }
 }
 
 TEST_F(MapLineTest, NoTargetFreezesTheLineAndSettingItAgainResumesNextFrame) {
