@@ -70,18 +70,19 @@ TEST(ProblemFlood, ALoadLogsAtMostTheCapOfAFileAndKeepsNoMore) {
     EXPECT_EQ(t->loadProblems().size(), kProblemsShownPerFile + 1);
 }
 
-// A script line of tens of megabytes: the error quotes the start of the word and says its length.
+// A script line of a megabyte, five thousand times the cut and two hundred and fifty times what the output
+// may hold: the error quotes the start of the word and says its length.
 TEST(ProblemFlood, AScriptErrorQuotesTheStartOfAHugeWord) {
-    const std::string word(32u << 20, 'w');
+    const std::string word(1u << 20, 'w');
     struct Row {
         std::string line;
         const char* stream;  // "out": a script error; "trace": a failed expect or step
         std::string shown;
     } rows[] = {
-        {word, "out", "huge.play:1: error: unknown command \"" + std::string(200, 'w') + "... (33554432 bytes)\""},
-        {"expect scene " + word, "trace", "FAILED scene (line 1): expected " + std::string(200, 'w') + "... (33554432 bytes), actual S"},
-        {"click " + word, "trace", "FAILED click " + std::string(200, 'w') + "... (33554432 bytes) (line 1)"},
-        {"expect text Nowhere \"" + word + " and more\"", "trace", "\"" + std::string(200, 'w') + "... (33554432 bytes) and more\""},
+        {word, "out", "huge.play:1: error: unknown command \"" + std::string(200, 'w') + "... (1048576 bytes)\""},
+        {"expect scene " + word, "trace", "FAILED scene (line 1): expected " + std::string(200, 'w') + "... (1048576 bytes), actual S"},
+        {"click " + word, "trace", "FAILED click " + std::string(200, 'w') + "... (1048576 bytes) (line 1)"},
+        {"expect text Nowhere \"" + word + " and more\"", "trace", "\"" + std::string(200, 'w') + "... (1048576 bytes) and more\""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.shown.substr(0, 60));
