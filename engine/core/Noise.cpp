@@ -34,15 +34,4 @@ constexpr Permutation kPerm;
 
 const unsigned char* const noise_detail::kPermutation = kPerm.p;
 
-NoiseAxis noiseAxis(float v) {
-    float fl = std::floor(v);
-    NoiseAxis a;
-    a.cell = static_cast<int>(static_cast<long long>(fl) & 255);
-    a.frac = v - fl;
-    float f = a.frac;
-    a.fade = f * f * f * (f * (f * 6.f - 15.f) + 10.f);
-    a.fadeSlope = 30.f * f * f * (f - 1.f) * (f - 1.f);
-    return a;
-}
-
 }  // namespace pw

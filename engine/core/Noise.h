@@ -34,7 +34,17 @@ inline float gradient(int hash, float dx, float dy) {
 inline float lerp(float a, float b, float t) { return a + t * (b - a); }
 }  // namespace noise_detail
 
-NoiseAxis noiseAxis(float v);
+// Kept in the header with the rest: the sea asks it once per row and column of every tile each frame.
+inline NoiseAxis noiseAxis(float v) {
+    const float fl = std::floor(v);
+    NoiseAxis a;
+    a.cell = static_cast<int>(static_cast<long long>(fl) & 255);
+    a.frac = v - fl;
+    const float f = a.frac;
+    a.fade = f * f * f * (f * (f * 6.f - 15.f) + 10.f);
+    a.fadeSlope = 30.f * f * f * (f - 1.f) * (f - 1.f);
+    return a;
+}
 
 // Kept in the header: the sea calls it once per vertex per frame. The clamp is min and max of two
 // floats, one instruction each, not a call to fminf and fmaxf.

@@ -22,6 +22,7 @@ namespace pw {
 template <class T>
 class Describe;
 class MeshFilter;
+struct SeaOutput;
 
 class Waves final : public Component {
 public:
@@ -53,20 +54,29 @@ public:
 
 private:
     void moveSea();
-    void indexRows();
-    void heightsOnRows(const Waves& w, float t);
-    void heightsPerVertex(const Waves& w, float t);
+    void indexGrid();
+    void moveGrid(const Waves& w, float t, const SeaOutput& output);
+    void movePerVertex(const Waves& w, float t, const SeaOutput& output);
 
-    // The rest shape's distinct local x and z and, per vertex, its index in each: found once. While the
-    // object's world x depends on local x alone and world z on local z alone (a tile lying along the world
-    // axes, however placed or scaled), the rows of a grid share their wave and noise lookups; otherwise each
-    // vertex makes its own. A moving tile costs what a still one does.
+    // The rest shape as a grid, found once: its distinct local x (columns) and z (rows), and whether vertex
+    // r * columns + c lies at column c of row r, as the content's grid meshes do. While such a tile lies
+    // along the world axes (world x depends on local x alone, world z on local z alone, however the tile is
+    // placed or scaled) a row shares its wave and its ripple's z half, a column its ripple's x half, and the
+    // per-vertex work is plain arithmetic over rows; any other mesh or pose makes its lookups per vertex. A
+    // moving tile costs what a still one does.
     std::vector<float> localXs_, localZs_;
-    std::vector<std::uint32_t> xIndex_, zIndex_;
-    std::vector<NoiseAxis> xAxis_, zAxis_;
-    std::vector<float> zWave_, zWaveSlope_;
-    // This frame's height of each vertex and the height's slope along world x and z.
-    std::vector<float> height_, slopeX_, slopeZ_;
+    bool grid_ = false;
+    size_t indexedFor_ = 0;  // the rest shape's vertex count when it was indexed
+    // This frame's columns: the ripple's x half (its position in the cell, the fade and the fade's slope)
+    // and the cell.
+    std::vector<float> colFrac_, colFade_, colFadeSlope_;
+    std::vector<int> colCell_;
+    // Per vertex of a grid, the gradient of each corner of its ripple cell as two bits (x sign, y sign),
+    // from the permutation's lookups; kept while its row's cell (rowCell_) and the columns' cells stay.
+    std::vector<std::uint8_t> gridCorners_;
+    std::vector<int> rowCell_;
+    // One run's heights, slopes and normals, reused run after run.
+    std::vector<float> rowHeight_, rowSlopeX_, rowSlopeZ_, rowNormalX_, rowNormalY_, rowNormalZ_;
 };
 
 }  // namespace pw

@@ -20,13 +20,15 @@ std::string controller(const std::string& wavesFields = "") {
            (wavesFields.empty() ? "" : ", " + wavesFields) + "}]}";
 }
 
-std::string tile(const std::string& name, const std::string& pose) {
-    return R"({"name": ")" + name + R"(", )" + pose +
-           R"(, "components": [{"type": "MeshFilter", "mesh": "sea"}, {"type": "GenerateWaves"}]})";
+std::string tile(const std::string& name, const std::string& pose, const std::string& mesh = "sea") {
+    return R"({"name": ")" + name + R"(", )" + pose + R"(, "components": [{"type": "MeshFilter", "mesh": ")" + mesh +
+           R"("}, {"type": "GenerateWaves"}]})";
 }
 
+// "sea" is a grid of 17 x 17 vertices; "box" is a mesh of the same points as no grid lists them.
 void setUpSea(test::TestEngine& t, const std::string& roots) {
     t->content().addMesh("sea", {{"kind", "grid"}, {"cells", 16}, {"size", 10}});
+    t->content().addMesh("box", {{"kind", "box"}, {"size", 6}});
     t.load("S", R"({"objects": [)" + roots + "]}");
 }
 
@@ -61,25 +63,30 @@ struct PoseCase {
     const char* name;
     const char* pose;
     const char* waves;
+    const char* mesh = "sea";
 };
+
+void expectPlainLoopsHeights(test::TestEngine& t, const char* path) {
+    const auto& mesh = t.component<MeshFilter>(path);
+    auto expected = test::referenceSea(t.object(path).transform(), t.component<Waves>("Controller"),
+                                       t.component<GenerateWaves>(path).originalVertices);
+    ASSERT_EQ(mesh.vertices().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_NEAR(mesh.vertices()[i].x, expected[i].x, 1e-5f) << i;
+        ASSERT_NEAR(mesh.vertices()[i].y, expected[i].y, 1e-5f) << i;
+        ASSERT_NEAR(mesh.vertices()[i].z, expected[i].z, 1e-5f) << i;
+    }
+}
 
 class SeaAgainstReference : public ::testing::TestWithParam<PoseCase> {};
 
 TEST_P(SeaAgainstReference, EveryFrameGivesThePlainLoopsHeights) {
     const auto& c = GetParam();
     test::TestEngine t;
-    setUpSea(t, controller(c.waves) + "," + tile("Sea", c.pose));
-    const auto& mesh = t.component<MeshFilter>("Sea");
-    const auto& gen = t.component<GenerateWaves>("Sea");
+    setUpSea(t, controller(c.waves) + "," + tile("Sea", c.pose, c.mesh));
     for (int frame = 0; frame < 5; ++frame) {
         t.frames(frame == 3 ? 200 : 1);
-        auto expected = test::referenceSea(t.object("Sea").transform(), t.component<Waves>("Controller"), gen.originalVertices);
-        ASSERT_EQ(mesh.vertices().size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            ASSERT_NEAR(mesh.vertices()[i].x, expected[i].x, 1e-5f) << i;
-            ASSERT_NEAR(mesh.vertices()[i].y, expected[i].y, 1e-5f) << i;
-            ASSERT_NEAR(mesh.vertices()[i].z, expected[i].z, 1e-5f) << i;
-        }
+        ASSERT_NO_FATAL_FAILURE(expectPlainLoopsHeights(t, "Sea")) << "frame " << frame;
     }
 }
 
@@ -88,8 +95,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PoseCase{"AtTheOrigin", R"("position": [0,0,0])", ""},
                       PoseCase{"MovedTurnedAndScaled", R"("position": [40,-2,13], "rotation": [0,37,0], "scale": [2,1,3])",
                                R"("scale": 0.7, "speed": 2.5, "waveDistance": 3, "noiseStrength": 0.4, "noiseWalk": 5)"},
-                      PoseCase{"Tilted", R"("position": [-7,1,2], "rotation": [20,0,10])", R"("noiseStrength": 2)"}),
+                      PoseCase{"Tilted", R"("position": [-7,1,2], "rotation": [20,0,10])", R"("noiseStrength": 2)"},
+                      PoseCase{"MovedAndScaledAlongTheAxes", R"("position": [40.3,-2,13.7], "scale": [2,1,3])",
+                               R"("scale": 0.7, "noiseStrength": 0.4, "noiseWalk": 5)"},
+                      PoseCase{"NoGridAlongTheAxes", R"("position": [2.5,0,-1.5])", "", "box"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A tile that moves, across ripple cells along x and z, turned off the axes for a frame and back: every
+// frame's heights are its new pose's, none kept from where it was.
+TEST(GenerateWaves, AMovingTileGivesThePlainLoopsHeightsOfItsNewPose) {
+    test::TestEngine t;
+    setUpSea(t, controller(R"("noiseStrength": 2)") + "," + tile("Sea", R"("position": [0,0,0])"));
+    t.frames(1);
+    Transform& tr = t.object("Sea").transform();
+    const Vec3 steps[] = {{0.37f, 0, 0}, {0, 0, 0.61f}, {1.9f, 0.5f, -2.3f}, {0, 0, 0}, {-0.05f, 0, 0.02f}, {256.f, 0, 0}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        tr.setPosition(tr.position() + steps[i]);
+        tr.setEulerAngles({0, i == 3 ? 30.f : 0.f, 0});
+        t.frames(1);
+        ASSERT_NO_FATAL_FAILURE(expectPlainLoopsHeights(t, "Sea")) << "step " << i;
+    }
+}
 
 TEST(GenerateWaves, BothAmplitudesZeroKeepsTheRestShapeExactly) {
     test::TestEngine t;
