@@ -90,10 +90,15 @@ std::vector<float> distinct(const std::vector<Vec3>& points, float Vec3::*axis) 
 #define PW_SEA_LOOPS
 #endif
 
+// The arithmetic loops run over whole groups of eight: their arrays are padded to that, so that no row
+// ends in a scalar remainder (a row of the content's sea tiles is 41 vertices).
+constexpr size_t padded(size_t n) { return (n + 7) / 8 * 8; }
+
 // Each vertex moves by its height along world up, and its normal is the surface's, (-dh/dx, 1, -dh/dz) in
 // world space, taken into local space by the transpose of the local-to-world map (normals turn with the
 // inverse transpose of what points do). The arithmetic runs over arrays with no call and no branch, so the
-// compiler vectorises it; the vertices and normals are then only interleaved into the mesh's points.
+// compiler vectorises it; the vertices and normals are then only interleaved into the mesh's points. `sx`,
+// `sz` and the scratch hold padded(count) floats.
 PW_SEA_LOOPS void writeRun(const SeaOutput& o, size_t count, const Vec3* __restrict rest, const float* __restrict h,
                            const float* __restrict sx, const float* __restrict sz, Vec3* __restrict out,
                            Vec3* __restrict nrm) {
@@ -101,7 +106,7 @@ PW_SEA_LOOPS void writeRun(const SeaOutput& o, size_t count, const Vec3* __restr
     float* __restrict oy = o.ny;
     float* __restrict oz = o.nz;
     const SeaAffine m = o.m;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < padded(count); ++i) {
         const float x = -sx[i], z = -sz[i];
         const float lx = m.cx.x * x + m.cx.y + m.cx.z * z;
         const float ly = m.cy.x * x + m.cy.y + m.cy.z * z;
@@ -121,7 +126,8 @@ PW_SEA_LOOPS void writeRun(const SeaOutput& o, size_t count, const Vec3* __restr
 // One grid row's heights and slopes: perlinCombineSlope and the running wave, term for term in the same
 // order (so the same floats as GetWaveYPos gives), over columns whose ripple halves lie in arrays. The
 // gradient of each cell corner arrives as two bits of `corners` (x sign, y sign; corners 00, 10, 01, 11
-// from the low bits up), so that the loop has no table lookup and vectorises.
+// from the low bits up), so that the loop has no table lookup and vectorises. Every array holds `count`
+// entries, a multiple of eight.
 struct RowInputs {
     const float *frac, *fade, *fadeSlope;  // per column
     const std::uint8_t* corners;           // per column
@@ -171,19 +177,15 @@ void GenerateWaves::indexGrid() {
     grid_ = columns * localZs_.size() == n;
     for (size_t i = 0; grid_ && i < n; ++i)
         grid_ = originalVertices[i].x == localXs_[i % columns] && originalVertices[i].z == localZs_[i / columns];
-    const size_t row = grid_ ? columns : std::min<size_t>(n, 256);  // per-vertex work goes in runs of this
-    colFrac_.resize(columns);
-    colFade_.resize(columns);
-    colFadeSlope_.resize(columns);
+    runLength_ = grid_ ? columns : std::min<size_t>(n, 256);  // per-vertex work goes in runs of this
+    const size_t row = padded(runLength_);
+    colFrac_.assign(padded(columns), 0);
+    colFade_.assign(padded(columns), 0);
+    colFadeSlope_.assign(padded(columns), 0);
     colCell_.assign(columns, -1);
     rowCell_.assign(grid_ ? localZs_.size() : 0, -1);
-    gridCorners_.resize(grid_ ? n : 0);
-    rowHeight_.resize(row);
-    rowSlopeX_.resize(row);
-    rowSlopeZ_.resize(row);
-    rowNormalX_.resize(row);
-    rowNormalY_.resize(row);
-    rowNormalZ_.resize(row);
+    gridCorners_.assign(grid_ ? n + row - columns : 0, 0);  // the last row's padding reads past its end
+    for (auto* v : {&rowHeight_, &rowSlopeX_, &rowSlopeZ_, &rowNormalX_, &rowNormalY_, &rowNormalZ_}) v->assign(row, 0);
 }
 
 // A grid along the world axes: world x = o.x + cx.x * local x, world z = o.z + cz.z * local z.
@@ -226,7 +228,7 @@ void GenerateWaves::moveGrid(const Waves& w, float t, const SeaOutput& output) {
                 corners[c] = static_cast<std::uint8_t>((aa & 3) | (ba & 3) << 2 | (ab & 3) << 4 | (bb & 3) << 6);
             }
         }
-        rowHeights(columns, in, rowHeight_.data(), rowSlopeX_.data(), rowSlopeZ_.data());
+        rowHeights(padded(columns), in, rowHeight_.data(), rowSlopeX_.data(), rowSlopeZ_.data());
         writeRun(output, columns, originalVertices.data() + first, rowHeight_.data(), rowSlopeX_.data(), rowSlopeZ_.data(),
                      vertices.data() + first, normals.data() + first);
     }
@@ -237,7 +239,7 @@ void GenerateWaves::movePerVertex(const Waves& w, float t, const SeaOutput& outp
     const SeaAffine& m = output.m;
     const float b = w.swayOf(t);
     const float scale = w.scale, strength = w.noiseStrength;
-    const size_t n = originalVertices.size(), run = rowHeight_.size();
+    const size_t n = originalVertices.size(), run = runLength_;
     for (size_t first = 0; first < n; first += run) {
         const size_t count = std::min(run, n - first);
         for (size_t j = 0; j < count; ++j) {
@@ -257,7 +259,7 @@ void GenerateWaves::movePerVertex(const Waves& w, float t, const SeaOutput& outp
 // The height of each vertex is the one GetWaveYPos gives at its world point.
 void GenerateWaves::moveSea() {
     const Waves& w = *waveScript;  // no Waves: fails here every frame, logged, and the sea stays flat
-    if (indexedFor_ != originalVertices.size() || rowHeight_.empty()) indexGrid();
+    if (indexedFor_ != originalVertices.size() || runLength_ == 0) indexGrid();
     if (originalVertices.empty()) return;
     // The mesh's own arrays are the rest shape's size unless something replaced them: then nothing moves.
     if (waterMesh->vertices().size() != originalVertices.size() || waterMesh->normals().size() != originalVertices.size())

@@ -75,7 +75,8 @@ private:
     // from the permutation's lookups; kept while its row's cell (rowCell_) and the columns' cells stay.
     std::vector<std::uint8_t> gridCorners_;
     std::vector<int> rowCell_;
-    // One run's heights, slopes and normals, reused run after run.
+    // One run's heights, slopes and normals, reused run after run: a row of a grid, else up to 256 vertices.
+    size_t runLength_ = 0;
     std::vector<float> rowHeight_, rowSlopeX_, rowSlopeZ_, rowNormalX_, rowNormalY_, rowNormalZ_;
 };
 
