@@ -1,5 +1,7 @@
 // What waiting costs when nothing is due: a frame with 100,000 routines waiting on game time, none of them
 // due, against the same frame with no routine waiting. The scheduler should only look at its earliest entry.
+// An idle frame takes well under a microsecond, so each timed iteration is a run of frames: the clock's own
+// reading and a moment of load then no longer make the spread of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int kObjects = 100;
 constexpr int kRoutinesPerObject = 1'000;
+constexpr int kFramesPerIteration = 1'000;
 
 class Sleeper final : public Component {
 public:
@@ -35,7 +38,8 @@ void idleFrames(benchmark::State& state, bool withRoutines) {
             for (int i = 0; i < kRoutinesPerObject; ++i) s->start(s->sleep(), "sleep");
     const std::size_t waiting = withRoutines ? std::size_t(kObjects) * kRoutinesPerObject : 0;
     if (engine.scheduler().routineCount() != waiting) state.SkipWithError("the routines did not start");
-    for (auto _ : state) engine.frame();
+    for (auto _ : state)
+        for (int i = 0; i < kFramesPerIteration; ++i) engine.frame();
     if (engine.scheduler().routineCount() != waiting) state.SkipWithError("a routine ended early");
 }
 
@@ -47,7 +51,7 @@ void none(benchmark::State& state) { idleFrames(state, false); }
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    const std::string busy = "frame/100000_routines_waiting", empty = "frame/no_routines";
+    const std::string busy = "frames_1000/100000_routines_waiting", empty = "frames_1000/no_routines";
     benchmark::RegisterBenchmark(busy.c_str(), pw::waiting)->Apply(pw::bench::measure);
     benchmark::RegisterBenchmark(empty.c_str(), pw::none)->Apply(pw::bench::measure);
     pw::bench::RatioReporter reporter;
