@@ -1,11 +1,16 @@
 // One fixed physics step of a level-sized world: 500 static colliders, 50 trigger volumes and 20 bodies
-// driving in circles through them. Measured twice in the same run: through PhysicsWorld (drag, carried
-// triggers, event gathering) and as the same world built directly on Bullet, stepping only Bullet.
+// driving in circles through them. Measured in the same run through PhysicsWorld (drag, carried triggers,
+// event gathering), as a scene of components, and as the same world built directly on Bullet, stepping only
+// Bullet. The engine keeps static colliders as children of a few compounds (one solid and one trigger
+// compound per 64 m cell), so the ratios are taken against bare Bullet holding the same statics the same
+// way, in Bullet's own compound shapes: the layer's cost, not a layout's. Bare Bullet with every static an
+// object of its own, the baseline the ratios once had, is printed beside them as a figure.
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -17,6 +22,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/StaticCompounds.h"
 #include "engine/scene/Describe.h"
 
 namespace {
@@ -190,6 +196,10 @@ std::unique_ptr<btCollisionShape> bulletShape(const ShapeDesc& s) {
     return nullptr;
 }
 
+// How bare Bullet holds the statics: each its own object of the world, or as children of one compound per
+// cell of the engine's size, solids and triggers apart, as the engine's layer keeps them.
+enum class Statics { Separate, Compounds };
+
 struct BulletWorld {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -201,8 +211,44 @@ struct BulletWorld {
     std::vector<btRigidBody*> drivers;
     int step = 0;
 
-    explicit BulletWorld(const Layout& l) {
+    std::map<std::tuple<int, int, int, bool>, std::unique_ptr<btCompoundShape>> cells;
+
+    BulletWorld(const Layout& l, Statics statics) {
         world.setGravity(btVector3(0, -9.81f, 0));
+        if (statics == Statics::Compounds) addCompounds(l);
+        else addSeparate(l);
+        addDrivers(l);
+    }
+
+    void addCompounds(const Layout& l) {
+        auto cellOf = [](const Placed& p) {
+            auto c = [](float v) { return static_cast<int>(std::floor(v / pw::StaticCompounds::kCellSize)); };
+            return std::make_tuple(c(p.position.x), c(p.position.y), c(p.position.z), p.shape.trigger);
+        };
+        for (const auto* group : {&l.statics, &l.volumes})
+            for (const Placed& p : *group) {
+                std::unique_ptr<btCompoundShape>& cell = cells[cellOf(p)];
+                if (!cell) cell = std::make_unique<btCompoundShape>(/*enableDynamicAabbTree=*/true);
+                btTransform at = btTransform::getIdentity();
+                at.setOrigin(btVector3(p.position.x, p.position.y, p.position.z));
+                cell->addChildShape(at, shape(p.shape));
+            }
+        for (auto& [cell, compound] : cells) {
+            if (std::get<3>(cell)) {
+                auto object = std::make_unique<btCollisionObject>();
+                object->setCollisionShape(compound.get());
+                object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+                world.addCollisionObject(own(std::move(object)), btBroadphaseProxy::StaticFilter,
+                                         btBroadphaseProxy::DefaultFilter);
+            } else {
+                btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, compound.get());
+                world.addRigidBody(static_cast<btRigidBody*>(own(std::make_unique<btRigidBody>(info))),
+                                   btBroadphaseProxy::StaticFilter, btBroadphaseProxy::DefaultFilter);
+            }
+        }
+    }
+
+    void addSeparate(const Layout& l) {
         for (const Placed& p : l.statics) {
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape(p.shape));
             info.m_startWorldTransform.setOrigin(btVector3(p.position.x, p.position.y, p.position.z));
@@ -218,6 +264,9 @@ struct BulletWorld {
             world.addCollisionObject(own(std::move(object)), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::DefaultFilter);
         }
+    }
+
+    void addDrivers(const Layout& l) {
         for (const Driver& d : l.drivers) {
             btCollisionShape* s = shape(d.shape);
             btVector3 inertia(0, 0, 0);
@@ -271,15 +320,18 @@ void BM_SceneStep(benchmark::State& state) {
     for (auto _ : state) w.advance();
 }
 
-void BM_BulletStepSimulation(benchmark::State& state) {
-    BulletWorld w(layout());
+void bulletSteps(benchmark::State& state, Statics statics) {
+    BulletWorld w(layout(), statics);
     for (int i = 0; i < kWarmUpSteps; ++i) w.advance();
     for (auto _ : state) w.advance();
 }
+void BM_BulletStepSimulation(benchmark::State& state) { bulletSteps(state, Statics::Separate); }
+void BM_BulletCompoundStatics(benchmark::State& state) { bulletSteps(state, Statics::Compounds); }
 
 BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SceneStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BulletStepSimulation)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BulletCompoundStatics)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Keeps the median of each benchmark's repetitions, for the ratio printed at the end.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -308,13 +360,21 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double layer = reporter.median("BM_PhysicsWorldStep");
-    const double bullet = reporter.median("BM_BulletStepSimulation");
+    const double separate = reporter.median("BM_BulletStepSimulation");
+    const double bullet = reporter.median("BM_BulletCompoundStatics");
     const double scene = reporter.median("BM_SceneStep");
     // The scene figure is the one that counts: colliders and bodies as components, poses synced, every
     // event delivered to the components on both objects.
     if (scene > 0) std::printf("scene step: %.1f us\n", scene);
-    if (layer > 0 && bullet > 0) std::printf("ratio: physics_layer %.3f (goal <= 1.3)\n", layer / bullet);
-    if (scene > 0 && bullet > 0) std::printf("ratio: physics_dispatch %.3f (goal <= 1.3)\n", scene / bullet);
+    if (layer <= 0 || scene <= 0 || bullet <= 0 || separate <= 0) {
+        std::fprintf(stderr, "physics_step: every benchmark must run to give the ratios\n");
+        benchmark::Shutdown();
+        return 1;
+    }
+    std::printf("ratio: physics_layer %.3f (goal <= 1.3)\n", layer / bullet);
+    std::printf("figure: physics_layer_vs_separate_statics %.3f\n", layer / separate);
+    std::printf("ratio: physics_dispatch %.3f (goal <= 1.3)\n", scene / bullet);
+    std::printf("figure: physics_dispatch_vs_separate_statics %.3f\n", scene / separate);
     benchmark::Shutdown();
     return 0;
 }
