@@ -1,17 +1,23 @@
 // MapLine's per-frame step (route query through the engine's navigation module, corners into the line
 // renderer) against the bare Detour calls for the same route on the same mesh: two nearest-polygon look-ups,
-// findPath, findStraightPath and a copy of the corners.
+// findPath, findStraightPath and a copy of the corners. Then, as a figure, what building a large scene's
+// mesh costs with the tiled build: 280 thin walls on a 400 x 400 floor, the median of three builds.
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <DetourNavMesh.h>
+
 #include "bench/Ratio.h"
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
+#include "engine/nav/NavBuild.h"
 #include "engine/nav/Navigation.h"
 #include "game/world/NavigationAids.h"
 
@@ -80,6 +86,32 @@ void bareDetour(benchmark::State& state) {
     if (corners.size() < 4) state.SkipWithError("the route did not go round the walls");
 }
 
+// Seconds for one tiled build of the thin walls' mesh, the median of three; 0 when a build gave no mesh.
+double thinWallsBuildSeconds() {
+    Engine engine;
+    nlohmann::json objects = nlohmann::json::array();
+    objects.push_back({{"name", "Floor"}, {"position", {0, -0.5, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {400, 1, 400}}}}}});
+    for (int i = 0; i < 280; ++i)  // 20 columns of 14 walls, 0.2 thick, 4 high, 12 long, every other one across
+        objects.push_back({{"name", "Wall" + std::to_string(i)},
+                           {"position", {-190 + 20 * (i % 20), 2, -182 + 26 * (i / 20)}},
+                           {"components", {{{"type", "BoxCollider"}, {"size", i % 2 ? nlohmann::json{12, 4, 0.2} : nlohmann::json{0.2, 4, 12}}}}}});
+    engine.content().addScene("ThinWalls", {{"objects", objects}});
+    engine.loadSceneNow("ThinWalls");
+    std::vector<GameObject*> roots;
+    for (const auto& r : engine.world().sceneRoots()) roots.push_back(r.get());
+    const NavSolids solids = NavSolids::ofScene(roots);
+    std::vector<double> seconds;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        dtNavMesh* mesh = buildNavMesh(solids);
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!mesh) return 0;
+        dtFreeNavMesh(mesh);
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[1];
+}
+
 }  // namespace
 }  // namespace pw
 
@@ -91,5 +123,12 @@ int main(int argc, char** argv) {
     pw::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return pw::bench::printRatioAtMost(reporter, "nav_route", line, bare, 1.2) ? 0 : 1;
+    if (!pw::bench::printRatioAtMost(reporter, "nav_route", line, bare, 1.2)) return 1;
+    const double build = pw::thinWallsBuildSeconds();
+    if (build <= 0) {
+        std::fprintf(stderr, "nav_route: the thin walls' scene built no mesh\n");
+        return 1;
+    }
+    std::printf("figure: nav_build_280_thin_walls_s %.2f (tiled)\n", build);
+    return 0;
 }
