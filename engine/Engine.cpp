@@ -129,6 +129,9 @@ void Engine::frame(Ticks frameTicks) {
     world_.flushDestroyed();
     for (auto& m : modules_) m->endFrame();
     store_.commit();
+    // A scene asked for loads at the start of the next frame; its files are read now, so that the two
+    // frames share the work instead of one doing all of it.
+    if (const auto& next = scenes_.requested()) content_.readAhead(*next);
 }
 
 void Engine::runSeconds(double s) {

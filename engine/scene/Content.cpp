@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <functional>
+#include <set>
 
 #include "engine/log/OutsideText.h"
 #include "engine/scene/JsonFile.h"
@@ -152,6 +153,45 @@ const json* Content::prefab(const std::string& name, std::vector<LoadProblem>& p
     if (auto it = prefabCache_.find(name); it != prefabCache_.end()) return it->second.get();
     if (!plainName(name, problems)) return nullptr;
     return readCached(prefabCache_, dir_ / "prefabs" / (name + ".json"), name, problems);
+}
+
+namespace {
+// Every string under a "prefab" key: the prefabs a scene or prefab places or is a variant of.
+void prefabsNamed(const json& j, std::set<std::string>& out) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "prefab" && it->is_string()) out.insert(it->get<std::string>());
+            prefabsNamed(*it, out);
+        }
+    } else if (j.is_array()) {
+        for (const json& e : j) prefabsNamed(e, out);
+    }
+}
+}  // namespace
+
+void Content::readAhead(const std::string& scene) {
+    std::vector<LoadProblem> problems;  // never reported from here
+    auto read = [&](std::map<std::string, std::unique_ptr<json>>& cache, const char* folder,
+                    const std::string& name) -> const json* {
+        if (auto it = cache.find(name); it != cache.end()) return it->second.get();
+        problems.clear();
+        if (!plainName(name, problems)) return nullptr;
+        std::optional<json> parsed = readJson(dir_ / folder / (name + ".json"), problems, true);
+        if (!parsed || !problems.empty()) return nullptr;
+        auto& slot = cache[name];
+        slot = std::make_unique<json>(std::move(*parsed));
+        return slot.get();
+    };
+    const json* file = read(sceneCache_, "scenes", scene);
+    if (!file) return;
+    std::set<std::string> wanted, seen;
+    prefabsNamed(*file, wanted);
+    while (!wanted.empty()) {
+        const std::string name = *wanted.begin();
+        wanted.erase(wanted.begin());
+        if (!seen.insert(name).second) continue;
+        if (const json* prefab = read(prefabCache_, "prefabs", name)) prefabsNamed(*prefab, wanted);
+    }
 }
 
 void Content::addScene(const std::string& name, json scene) {

@@ -39,6 +39,11 @@ public:
     // Parsed scene or prefab file; null (with a problem reported) when missing or malformed.
     const nlohmann::json* scene(const std::string& name, std::vector<LoadProblem>& problems);
     const nlohmann::json* prefab(const std::string& name, std::vector<LoadProblem>& problems);
+    // Reads and keeps the scene file and the prefab files it names (and those name) that are not read yet,
+    // ahead of the load that will ask for them. A file with any problem is left unread, so the load reads
+    // it again and reports what is wrong as it always does: what a load finds and reports is the same
+    // whether or not its files were read ahead.
+    void readAhead(const std::string& scene);
 
     const AudioClip* clip(const std::string& name) const;
     const Picture* picture(const std::string& name) const;

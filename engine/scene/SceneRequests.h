@@ -18,6 +18,8 @@ public:
     // Throws for an index outside the build, naming its size.
     void load(int buildIndex);
     bool pending() const { return pending_.has_value(); }
+    // The scene asked for this frame, if any.
+    const std::optional<std::string>& requested() const { return pending_; }
     // The request to complete now; none afterwards.
     std::optional<std::string> take() { return std::exchange(pending_, std::nullopt); }
 
