@@ -14,6 +14,7 @@
 
 #include "app/Explore.h"
 #include "app/HeadlessSession.h"
+#include "app/ValueSweep.h"
 #include "app/NavBake.h"
 #include "app/ScriptHeader.h"
 #include "app/Schema.h"
@@ -49,6 +50,11 @@ const char* kHelp = R"(parkway - the Parkway game
       Plays each seed as a random player for M minutes from a fresh store and checks the game's
       invariants after every step; writes a replay script per violation into --out; exits 1 when a seed
       broke one (docs/explore.md).
+  parkway sweep [--content DIR] [--scene NAME] [--every N] [--offset K] [--seconds S]
+      Sets every numeric designer field and every position, rotation and scale of the scenes, one
+      number at a time, to 0, -1, 1e38, -1e38 and the float's limits, plays each case for S seconds
+      (default 5) and reports aborts and values the game changed without a log line; exits 1 when there
+      was one (docs/explore.md).
   parkway -h | --help
   parkway --version
 
@@ -227,6 +233,8 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "explore")
         return pw::exploreMain(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc > 1 && std::string(argv[1]) == "sweep")
+        return pw::sweepMain(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     Args args;
     std::string error;
     if (!parse(argc, argv, args, error)) {

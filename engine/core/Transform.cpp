@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/log/OutsideText.h"
 
 namespace pw {
 
@@ -52,8 +57,20 @@ void Transform::setPosition(Vec3 world) {
 
 void Transform::setRotation(Quat world) {
     Transform* p = parent();
-    localRot_ = (p ? p->rotation().inverse() * world : world).normalized();
+    localRot_ = usable(p ? p->rotation().inverse() * world : world);
     stamp();
+}
+
+Quat Transform::usable(Quat q) {
+    if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w)) return q.normalized();
+    if (!warnedRotation_) {
+        warnedRotation_ = true;
+        if (Log* log = findService<Log>())
+            log->warning(cutPath(owner_.path()) + ": a rotation that is not a number (" + std::to_string(q.x) + ", " +
+                         std::to_string(q.y) + ", " + std::to_string(q.z) + ", " + std::to_string(q.w) +
+                         ") becomes no rotation");
+    }
+    return Quat{};
 }
 
 void Transform::stamp() {

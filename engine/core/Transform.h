@@ -24,7 +24,7 @@ public:
         stamp();
     }
     void setLocalRotation(Quat q) {
-        localRot_ = q.normalized();
+        localRot_ = usable(q);
         stamp();
     }
     void setLocalScale(Vec3 s) {
@@ -83,6 +83,10 @@ private:
 
     void stamp();
     void addWatches(int own, int below);
+    // The rotation normalised; one that is not a number (NaN or infinite parts) becomes no rotation, as
+    // normalising makes it, and is logged once per object so that the lost turn is not silent.
+    Quat usable(Quat q);
+    bool warnedRotation_ = false;
 };
 
 }  // namespace pw

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/log/OutsideText.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -26,14 +28,39 @@ bool near(const Pose& a, const Pose& b) {
            close(a.rotation.x, b.rotation.x) && close(a.rotation.y, b.rotation.y) && close(a.rotation.z, b.rotation.z) &&
            close(a.rotation.w, b.rotation.w);
 }
+bool finite(const Pose& p) {
+    for (float v : {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w})
+        if (!std::isfinite(v)) return false;
+    return true;
+}
 std::string describe(const Pose& p) {
     char text[160];
     std::snprintf(text, sizeof text, "(%g, %g, %g) turned (%g, %g, %g, %g)", p.position.x, p.position.y,
                   p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w);
     return text;
 }
+// The masses the simulation can take (a gram to a million tonnes): past them a body's gravity or its inverse
+// mass stops being a float and its pose becomes NaN.
+constexpr float kLightest = 1e-3f, kHeaviest = 1e9f;
+bool usableMass(float m) { return m >= kLightest && m <= kHeaviest; }
+float massFor(float m) { return !(m > 0) || !std::isfinite(m) ? 1.f : std::clamp(m, kLightest, kHeaviest); }
+bool usableDrag(float d) { return d >= 0 && std::isfinite(d); }
 BodyDesc descOf(const Rigidbody& b) {
-    return {b.mass > 0 ? b.mass : 1.f, b.drag < 0 ? 0.f : b.drag, b.isKinematic, b.useGravity, b.freezeRotation};
+    return {massFor(b.mass), usableDrag(b.drag) ? b.drag : 0.f, b.isKinematic, b.useGravity, b.freezeRotation};
+}
+// What descOf put in the place of a mass or drag the simulation cannot take, said when the body takes it.
+void warnOfReplaced(Log& log, const Rigidbody& b) {
+    auto number = [](float v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+        return std::string(text);
+    };
+    const std::string who = cutPath(b.gameObject().path()) + " Rigidbody.";
+    if (!usableMass(b.mass) && !b.isKinematic)
+        log.warning(who + "mass " + number(b.mass) +
+                    (b.mass > 0 && std::isfinite(b.mass) ? " is past what the physics can take (0.001 to 1e+09); the body weighs " + number(massFor(b.mass))
+                                                         : " is not a positive number; the body weighs 1"));
+    if (!usableDrag(b.drag)) log.warning(who + "drag " + number(b.drag) + " is not a number from 0 up; the body has none");
 }
 const char* eventName(PhysicsEventKind k) {
     switch (k) {
@@ -149,6 +176,7 @@ void PhysicsSystem::bodyEnabled(Rigidbody& b) {
     o.body = &b;
     bodyChanged(o);
     o.desc = descOf(b);
+    warnOfReplaced(log_, b);
     world_.setBody(idOf(b.gameObject()), o.desc);
 }
 
@@ -229,6 +257,7 @@ void PhysicsSystem::sync(Owner& o) {
         BodyDesc d = descOf(*b);
         if (!(d == o.desc)) {
             o.desc = d;
+            warnOfReplaced(log_, *b);
             world_.setBody(id, d);
         }
     }
@@ -291,6 +320,17 @@ void PhysicsSystem::writeBack() {
         GameObject* obj = o.object.get();
         if (!obj || !o.body || o.desc.kinematic) continue;
         Pose p = world_.pose(id);
+        if (!finite(p)) {
+            // The simulation lost the body (forces past a float's range): it goes back where it was, at rest,
+            // rather than carrying NaN into the game.
+            if (!o.lostPose)
+                log_.error("physics: " + cutPath(obj->path()) + " came out of a step at " + describe(p) +
+                           ", which is not a number; it is put back at rest at " + describe(o.lastPose));
+            o.lostPose = true;
+            world_.setPose(id, o.lastPose.position, o.lastPose.rotation);
+            world_.setVelocity(id, {});
+            continue;
+        }
         obj->transform().setPosition(p.position);
         obj->transform().setRotation(p.rotation);
         o.lastPose = poseOf(*obj);

@@ -65,6 +65,7 @@ private:
         std::uint64_t lastVersion = 0;  // the transform's hierarchy version when lastPose was taken
         bool teleport = false;
         bool moved = false;  // listed in moved_
+        bool lostPose = false;  // the simulation once gave it a pose that is not a number (logged once)
     };
     // Owner ids are handed out in the order owners appear, so that event order follows the scene and not
     // where the objects happen to sit in memory. 0 names no owner.
