@@ -314,6 +314,7 @@ SweepCounts runValueSweep(const SweepOptions& options, std::ostream& report) {
                     if (bad.empty() && keptAwake[i] && !awake.is_null() && !same(awake, asWritten(s, whole)))
                         bad = "the woken scene holds " + awake.dump();
                     e.runSeconds(options.seconds);
+                    counts.played += e.time().unscaledTime();
                     for (const auto& r : e.world().sceneRoots())
                         if (bad.empty() && !poseIsNumber(*r)) bad = r->path() + " or an object under it has a pose that is not a number";
                 } catch (const std::exception& ex) {
@@ -331,7 +332,8 @@ SweepCounts runValueSweep(const SweepOptions& options, std::ostream& report) {
             }
     }
     report << "sweep: " << counts.runs << " values tried over " << counts.scenes << " scenes (" << counts.numbers
-           << " numbers): " << counts.aborts << " aborts, " << counts.logged << " logged, " << counts.silent << " silent\n";
+           << " numbers, " << static_cast<long long>(counts.played) << " s played): " << counts.aborts << " aborts, "
+           << counts.logged << " logged, " << counts.silent << " silent\n";
     return counts;
 }
 

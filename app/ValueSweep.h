@@ -32,6 +32,7 @@ struct SweepCounts {
     std::size_t aborts = 0;
     std::size_t logged = 0;
     std::size_t silent = 0;
+    double played = 0;        // seconds of frame time the cases ran, in all
 };
 
 // 0, -1, 1e38, -1e38 and the float's limits: largest, lowest, smallest normal, smallest denormal. JSON has no

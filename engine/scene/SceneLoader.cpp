@@ -18,6 +18,8 @@ using json = nlohmann::json;
 
 namespace {
 constexpr int kMaxDepth = 64;  // objects under objects; scenes nest a dozen deep
+constexpr float kWorldReach = 1e7f;     // metres from the origin a position may lie
+constexpr float kLargestScale = 1e6f;
 
 json* findChildJson(json& obj, const std::string& path) {
     json* cur = &obj;
@@ -237,6 +239,17 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
             o.setRect(Rect{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()});
         else
             ctx.error("expected [x, y, width, height] in pixels of the 1280 x 720 canvas, width and height not negative");
+    }
+    // Kept as written, but said: past these a world pose stops being a number once multiplied along the
+    // hierarchy (a child of a 3e38-scaled parent sits at infinity), or loses its metres to rounding.
+    auto past = [](Vec3 v, float limit) { return std::fabs(v.x) > limit || std::fabs(v.y) > limit || std::fabs(v.z) > limit; };
+    if (past(p, kWorldReach)) {
+        ctx.field = "position";
+        ctx.warning("more than 1e7 m from the origin, where poses lose their precision and then stop being numbers");
+    }
+    if (past(s, kLargestScale)) {
+        ctx.field = "scale";
+        ctx.warning("larger than 1e6, where the poses of what it holds stop being numbers");
     }
     ctx.field.clear();
     o.transform().setLocalPosition(p);

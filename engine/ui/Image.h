@@ -18,7 +18,8 @@ public:
     static void describe(D& d) {
         d.field("fillAmount", &Image::fill_).field("sprite", &Image::sprite).field("color", &Image::color);
     }
-    void onCreate() override { setFillAmount(fill_); }
+    // Scene data outside 0..1 is drawn clamped, and said (a script may set any number; only the file is told).
+    void onCreate() override;
 
 private:
     float fill_ = 1;

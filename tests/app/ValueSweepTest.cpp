@@ -62,6 +62,7 @@ TEST(ValueSweep, EachNumberWithEachValueIsPlayedAndAQuietChangeIsFound) {
     // mass and drag, the clamp's count.
     EXPECT_EQ(c.numbers, 27u + 12u + 2u + 1u) << text;
     EXPECT_EQ(c.runs, c.numbers * sweepValues().size());
+    EXPECT_NEAR(c.played, 0.5 * static_cast<double>(c.runs), 0.02 * static_cast<double>(c.runs)) << "each case is played";
     EXPECT_EQ(c.aborts, 0u) << text;
     EXPECT_GT(c.logged, 0u);
     // -1, -1e38, the lowest float: each taken as 0 in silence. (The body's masses past what the physics can
@@ -69,29 +70,40 @@ TEST(ValueSweep, EachNumberWithEachValueIsPlayedAndAQuietChangeIsFound) {
     EXPECT_EQ(c.silent, 3u) << text;
     EXPECT_NE(text.find("silent: S: Clamp SweepQuietClamp.count = -1: the woken scene holds 0"), std::string::npos) << text;
     EXPECT_EQ(text.find("silent: S: Crate"), std::string::npos) << text;
-    EXPECT_NE(text.find("sweep: " + std::to_string(c.runs) + " values tried over 1 scenes"), std::string::npos);
+    EXPECT_NE(text.find("sweep: " + std::to_string(c.runs) + " values tried over 1 scenes (42 numbers, 168 s played)"),
+              std::string::npos) << text;
 }
 
-TEST(ValueSweep, AMassOrDragTheBodyCannotTakeIsLogged) {
+// Each value the game takes otherwise than written is one warning naming the object; the values just inside
+// the bounds say nothing.
+TEST(ValueSweep, AValueTheGameCannotTakeAsWrittenIsLogged) {
+    const std::string crate = R"({"name": "Crate", "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", )";
+    const std::string bar = R"({"name": "Bar", "components": [{"type": "Image", "fillAmount": )";
     struct Row {
-        const char* body;
-        const char* line;  // null: nothing logged
+        std::string object;
+        const char* line;  // null: no warning
     } rows[] = {
-        {R"("mass": 0)", "Crate Rigidbody.mass 0 is not a positive number; the body weighs 1"},
-        {R"("mass": -1)", "Crate Rigidbody.mass -1 is not a positive number; the body weighs 1"},
-        {R"("drag": -1)", "Crate Rigidbody.drag -1 is not a number from 0 up; the body has none"},
-        {R"("mass": 1e38)", "Crate Rigidbody.mass 1e+38 is past what the physics can take (0.001 to 1e+09); the body weighs 1e+09"},
-        {R"("mass": 1e-45)", "Crate Rigidbody.mass 1.4013e-45 is past what the physics can take (0.001 to 1e+09); the body weighs 0.001"},
-        {R"("mass": -1, "isKinematic": true)", nullptr},  // a kinematic body's mass is never used
-        {R"("mass": 1e9, "drag": 1e38)", nullptr},
+        {crate + R"("mass": 0}]})", "Crate Rigidbody.mass 0 is not a positive number; the body weighs 1"},
+        {crate + R"("mass": -1}]})", "Crate Rigidbody.mass -1 is not a positive number; the body weighs 1"},
+        {crate + R"("mass": 1e38}]})", "Crate Rigidbody.mass 1e+38 is past what the physics can take (0.001 to 1e+09); the body weighs 1e+09"},
+        {crate + R"("mass": 1e-45}]})", "Crate Rigidbody.mass 1.4013e-45 is past what the physics can take (0.001 to 1e+09); the body weighs 0.001"},
+        {crate + R"("drag": -1}]})", "Crate Rigidbody.drag -1 is not a number from 0 up; the body has none"},
+        {crate + R"("mass": -1, "isKinematic": true}]})", nullptr},  // a kinematic body's mass is never used
+        {crate + R"("mass": 1e9, "drag": 1e38}]})", nullptr},
+        {bar + "2}]}", "Bar Image.fillAmount 2 is outside 0..1; it is drawn as 1"},
+        {bar + "-1e38}]}", "Bar Image.fillAmount -1e+38 is outside 0..1; it is drawn as 0"},
+        {bar + "0}]}", nullptr},
+        {R"({"name": "Far", "position": [0, 0, -2e7]})", "scenes/S.json: Far.position: more than 1e7 m from the origin"},
+        {R"({"name": "Far", "position": [1e7, 0, 0]})", nullptr},
+        {R"({"name": "Huge", "scale": [1, 3e38, 1]})", "scenes/S.json: Huge.scale: larger than 1e6"},
+        {R"({"name": "Huge", "scale": [1e6, -1e6, 0]})", nullptr},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.body);
+        SCOPED_TRACE(r.object);
         test::TestEngine t;
-        t.load("S", std::string(R"({"objects": [{"name": "Crate", "components": [{"type": "Rigidbody", )") + r.body +
-                        R"(}, {"type": "BoxCollider"}]}]})");
+        t.load("S", R"({"objects": [)" + r.object + "]}");
         t.frames(3);
-        EXPECT_EQ(t.count("log", "Rigidbody."), r.line ? 1 : 0);
+        EXPECT_EQ(t.count("log", "warning: "), r.line ? 1 : 0);
         if (r.line) {
             EXPECT_TRUE(t.logged(r.line));
         }
