@@ -286,6 +286,7 @@ SweepCounts runValueSweep(const SweepOptions& options, std::ostream& report) {
         }
         ++counts.scenes;
         counts.numbers += slots.size();
+        const SweepCounts before = counts;
 
         for (std::size_t i = 0; i < slots.size(); ++i)
             for (double v : values) {
@@ -330,6 +331,10 @@ SweepCounts runValueSweep(const SweepOptions& options, std::ostream& report) {
                     report << "silent: " << escapeControl(what) << ": " << escapeControl(bad) << "\n";
                 }
             }
+        // A line a scene, written at once: a long sweep shows how far it has come.
+        report << "sweep: " << name << ": " << counts.runs - before.runs << " values tried, " << counts.aborts - before.aborts
+               << " aborts, " << counts.logged - before.logged << " logged, " << counts.silent - before.silent << " silent"
+               << std::endl;
     }
     report << "sweep: " << counts.runs << " values tried over " << counts.scenes << " scenes (" << counts.numbers
            << " numbers, " << static_cast<long long>(counts.played) << " s played): " << counts.aborts << " aborts, "

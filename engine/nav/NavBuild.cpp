@@ -193,7 +193,7 @@ bool buildTile(rcContext& ctx, const rcConfig& base, const NavBuildSettings& s, 
 
 int bitsFor(unsigned v) {
     int bits = 0;
-    while ((1u << bits) < v) ++bits;
+    while (bits < 31 && (1u << bits) < v) ++bits;
     return bits;
 }
 
@@ -210,6 +210,21 @@ std::uint64_t NavSolids::sceneKey(const std::vector<GameObject*>& roots) {
     d.add(NavSolids{}.key());  // the build's settings
     for (GameObject* r : roots) digestColliders(*r, false, d);
     return d.h;
+}
+
+bool NavSolids::finite() const {
+    for (float v : vertices)
+        if (!std::isfinite(v)) return false;
+    // Their extent too: two corners at -3e38 and 3e38 are each a number, their distance is not.
+    float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (std::size_t i = 0; i + 2 < vertices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], vertices[i + k]);
+            hi[k] = std::max(hi[k], vertices[i + k]);
+        }
+    for (int k = 0; k < 3; ++k)
+        if (!vertices.empty() && !std::isfinite(hi[k] - lo[k])) return false;
+    return true;
 }
 
 std::uint64_t NavSolids::key(const NavBuildSettings& s) const {
@@ -233,6 +248,8 @@ dtNavMesh* buildNavMesh(const NavSolids& solids, const NavBuildSettings& s) {
 
     rcContext ctx(false);
     rcConfig cfg{};
+    // Solids past a float's range give a grid of no size at all (a tile loop that never ends).
+    if (!solids.finite()) return nullptr;
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
     const float extent = std::max(cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2]);
     cfg.cs = std::max(s.cellSize, extent / static_cast<float>(s.maxCellsPerSide));

@@ -36,6 +36,8 @@ struct NavSolids {
     // The static solid colliders under the given roots (box, sphere and capsule shapes on active objects
     // with no rigid body above them), each taken as its box in world space.
     static NavSolids ofScene(const std::vector<GameObject*>& roots);
+    // False when a corner, or the distance between two, is past a float's range: no mesh can be built.
+    bool finite() const;
     // A 64-bit digest of the soup and the settings a build would use: equal keys, equal meshes.
     std::uint64_t key(const NavBuildSettings& settings = {}) const;
     // A digest of every collider under the roots as a scene file declares it, whether it counts now or

@@ -123,6 +123,11 @@ void Navigation::prepare() {
         source_ = Source::Kept;
         return;
     }
+    if (!solids.finite()) {
+        clear();
+        service<Log>().warning("navigation: the scene's solid colliders reach past a float's range; it has no routes");
+        return;
+    }
     if (use(loadBaked(key), key, Source::Baked)) return;
     if (auto it = remembered_.find(key); it != remembered_.end()) {
         std::string error;

@@ -105,6 +105,19 @@ TEST(Navigation, ANewSceneGetsItsOwnMesh) {
     EXPECT_EQ(path.corners.size(), 2u) << "the wall left with its scene";
 }
 
+// Two solids 6e38 m apart have no distance a float can hold: the scene has no routes, says so once, and the
+// frame that asks does not hang building a grid of no size.
+TEST(Navigation, SolidsPastAFloatsRangeGiveNoRouteAndOneWarning) {
+    test::TestEngine t;
+    t.load("S", world(R"({"name": "Far", "position": [3e38,0,0], "components": [{"type": "BoxCollider"}]},
+                         {"name": "Farther", "position": [-3e38,0,0], "components": [{"type": "BoxCollider"}]})"));
+    NavMeshPath path;
+    EXPECT_FALSE(nav(t).calculatePath({-10, 0, 0}, {10, 0, 0}, path));
+    EXPECT_FALSE(nav(t).calculatePath({-10, 0, 0}, {10, 0, 0}, path));
+    EXPECT_TRUE(path.corners.empty());
+    EXPECT_EQ(t.count("log", "the scene's solid colliders reach past a float's range; it has no routes"), 1);
+}
+
 // A floor of 300 x 300 m is built in many tiles: a route over open floor crosses tile edges as one straight
 // run, and a wall across several tiles still bends the route round its end.
 TEST(Navigation, TilesOfAWideFloorJoinAlongTheirEdges) {
