@@ -262,6 +262,7 @@ SweepCounts runValueSweep(const SweepOptions& options, std::ostream& report) {
         json scene;
         std::vector<Slot> slots;
         std::vector<bool> keptAsWritten, keptAwake;
+        std::vector<json> shippedAwake;
         std::set<std::string> shipped;
         {
             Engine base(engineOptions(options));
@@ -275,12 +276,15 @@ SweepCounts runValueSweep(const SweepOptions& options, std::ostream& report) {
             slots = slotsOfScene(scene);
             // The numbers are read back twice: from the scene as the loader built it, before any hook ran,
             // and once the scene has woken (its components' onCreate, onEnable). A number the shipped scene
-            // itself rewrites at either moment is not checked there.
+            // itself rewrites at either moment is not checked there, nor one its start-up puts back.
             std::vector<LoadProblem> laidOut;
             if (!loadSceneAsLaidOut(base, name, laidOut)) continue;
             for (const Slot& s : slots) keptAsWritten.push_back(same(readBack(base, s), asWritten(s, s.whole)));
             base.loadSceneNow(name);
-            for (const Slot& s : slots) keptAwake.push_back(same(readBack(base, s), asWritten(s, s.whole)));
+            for (const Slot& s : slots) {
+                shippedAwake.push_back(readBack(base, s));
+                keptAwake.push_back(same(shippedAwake.back(), asWritten(s, s.whole)));
+            }
             base.runSeconds(options.seconds);
             shipped = problemLines(base);
         }
@@ -312,7 +316,10 @@ SweepCounts runValueSweep(const SweepOptions& options, std::ostream& report) {
                         bad = "the scene holds " + back.dump();
                     e.loadSceneNow(name);
                     const json awake = readBack(e, s);
-                    if (bad.empty() && keptAwake[i] && !awake.is_null() && !same(awake, asWritten(s, whole)))
+                    // Back at the shipped number whatever was written: the scene's start-up sets it (a loading
+                    // bar starting at 0), which says nothing of the value.
+                    if (bad.empty() && keptAwake[i] && !awake.is_null() && !same(awake, asWritten(s, whole)) &&
+                        !same(awake, shippedAwake[i]))
                         bad = "the woken scene holds " + awake.dump();
                     e.runSeconds(options.seconds);
                     counts.played += e.time().unscaledTime();
