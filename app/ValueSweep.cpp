@@ -16,6 +16,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
 #include "engine/log/Escape.h"
+#include "engine/web/WebRequests.h"
 
 namespace pw {
 
@@ -232,6 +233,11 @@ std::set<std::string> problemLines(Engine& e) {
     return out;
 }
 
+// A case reaches no network, as a session does: a download fails one frame after it is asked for.
+void offline(Engine& e) {
+    if (auto* web = e.module<WebRequests>()) web->setNetworkAllowed(false);
+}
+
 EngineOptions engineOptions(const SweepOptions& o) {
     EngineOptions opts;
     opts.content = o.content;
@@ -266,6 +272,7 @@ SweepCounts runValueSweep(const SweepOptions& options, std::ostream& report) {
         std::set<std::string> shipped;
         {
             Engine base(engineOptions(options));
+            offline(base);
             std::vector<LoadProblem> problems;
             const json* file = base.content().scene(name, problems);
             if (!file) {
@@ -306,6 +313,7 @@ SweepCounts runValueSweep(const SweepOptions& options, std::ostream& report) {
                 value << v;
                 const std::string what = name + ": " + s.label + " = " + value.str();
                 Engine e(engineOptions(options));
+                offline(e);
                 e.content().addScene(name, std::move(changed));
                 std::string bad;
                 try {

@@ -19,7 +19,7 @@ using json = nlohmann::json;
 namespace {
 constexpr int kMaxDepth = 64;  // objects under objects; scenes nest a dozen deep
 constexpr float kWorldReach = 1e7f;     // metres from the origin a position may lie
-constexpr float kLargestScale = 1e6f;
+constexpr float kLargestScale = 1e6f, kSmallestScale = 1e-6f;
 
 json* findChildJson(json& obj, const std::string& path) {
     json* cur = &obj;
@@ -247,9 +247,13 @@ GameObject* SceneLoader::build(const json& objIn, GameObject* parent, std::vecto
         ctx.field = "position";
         ctx.warning("more than 1e7 m from the origin, where poses lose their precision and then stop being numbers");
     }
-    if (past(s, kLargestScale)) {
+    auto tiny = [](Vec3 v) {
+        auto t = [](float f) { return f != 0 && std::fabs(f) < kSmallestScale; };
+        return t(v.x) || t(v.y) || t(v.z);
+    };
+    if (past(s, kLargestScale) || tiny(s)) {
         ctx.field = "scale";
-        ctx.warning("larger than 1e6, where the poses of what it holds stop being numbers");
+        ctx.warning("larger than 1e6 or nearer 0 than 1e-6 (0 itself hides), where the poses of what it holds stop being numbers");
     }
     ctx.field.clear();
     o.transform().setLocalPosition(p);

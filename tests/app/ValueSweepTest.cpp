@@ -96,6 +96,7 @@ TEST(ValueSweep, AValueTheGameCannotTakeAsWrittenIsLogged) {
         {R"({"name": "Far", "position": [0, 0, -2e7]})", "scenes/S.json: Far.position: more than 1e7 m from the origin"},
         {R"({"name": "Far", "position": [1e7, 0, 0]})", nullptr},
         {R"({"name": "Huge", "scale": [1, 3e38, 1]})", "scenes/S.json: Huge.scale: larger than 1e6"},
+        {R"({"name": "Tiny", "scale": [1, 1, 1e-38]})", "scenes/S.json: Tiny.scale: larger than 1e6 or nearer 0 than 1e-6"},
         {R"({"name": "Huge", "scale": [1e6, -1e6, 0]})", nullptr},
     };
     for (const Row& r : rows) {
