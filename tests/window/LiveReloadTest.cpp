@@ -59,7 +59,7 @@ TEST(WindowLiveReload, ASavedSceneIsSeenWithinASecondAndABrokenSaveKeepsTheLastG
     std::string server = std::to_string(100 + (::getpid() + 401) % 800);
     test::ProcessRun r = test::runCommand(
         "cd " + dir.string() + " && env -u XDG_DATA_HOME SDL_AUDIODRIVER=dummy xvfb-run -a -n " + server +
-        " -s '-screen 0 1280x720x24' " + PW_PARKWAY_EXE + " --content " + (dir / "content").string() + " --data-dir " +
+        " -f " + (dir / "xauthority").string() + " -s '-screen 0 1280x720x24' " + PW_PARKWAY_EXE + " --content " + (dir / "content").string() + " --data-dir " +
         (dir / "data").string() + " --fresh-data --size 1280x720 --input " + (dir / "input.txt").string() + " 2>&1");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("live reload: scenes/Live.json saved; Live loads again"), std::string::npos) << r.output;

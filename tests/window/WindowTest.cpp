@@ -68,9 +68,12 @@ protected:
     Outcome window(const std::string& input, const std::string& args, const std::string& env = "SDL_AUDIODRIVER=dummy",
                const std::string& data = "data") {
         std::ofstream(path("input.txt")) << "0 draw every 10\n" << input;
-        // A server number of its own per process, so that tests in parallel do not race for one.
+        // A server number of its own per process, so that tests in parallel do not race for one. The X
+        // authority file lives in the test's folder: in a folder of its own under /tmp, xvfb-run's cleanup at
+        // times failed under load and replaced the window's exit code with its own 5.
         std::string server = std::to_string(100 + ::getpid() % 800);
-        return run("env -u XDG_DATA_HOME " + env + " xvfb-run -a -n " + server + " -s '-screen 0 1280x720x24' " +
+        return run("env -u XDG_DATA_HOME " + env + " xvfb-run -a -n " + server + " -f " + path("xauthority") +
+                   " -s '-screen 0 1280x720x24' " +
                    PW_PARKWAY_EXE + " --content " + kSource + "/content --data-dir " + path(data) +
                    " --fresh-data --size 1280x720 --input " + path("input.txt") + " " + args + " 2>&1");
     }
