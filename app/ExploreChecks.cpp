@@ -110,12 +110,16 @@ ScreenButtons screenButtons(Engine& engine) {
     layout.compute(engine.world(), kCanvasWidth, kCanvasHeight);
     for (const UiBox& box : layout.boxes()) {
         auto* b = box.object->getComponent<Button>();
-        if (!b || !b->clickable()) continue;
+        if (!b || !b->isActiveAndEnabled()) continue;
         const Rect& r = box.screen;
         const float x = r.x + r.w / 2, y = r.y + r.h / 2;
         const std::string path = engine.world().addressOf(*box.object);
         const bool inside = x >= 0 && x < kCanvasWidth && y >= 0 && y < kCanvasHeight;
         UiHit hit = inside ? layout.hitAt(x, y) : UiHit{};
+        if (!b->clickable()) {
+            if (hit.button == b) out.locked.push_back(engine.sceneName() + ":" + path);
+            continue;
+        }
         if (hit.button == b) {
             out.reachable.push_back({b, x, y, engine.sceneName() + ":" + path});
             continue;

@@ -44,6 +44,9 @@ struct ShownButton {
 // reaches, and the first one that such a tap does not reach (with why), if any.
 struct ScreenButtons {
     std::vector<ShownButton> reachable;
+    // "SCENE:PATH" of the buttons shown where a tap would reach them but not interactable (a locked level):
+    // what a later visit may open, so a random player counts them as still ahead of it.
+    std::vector<std::string> locked;
     std::optional<Violation> unreachable;
 };
 ScreenButtons screenButtons(Engine& engine);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/ExploreFrontier.h"
 #include "app/Launch.h"
 #include "app/PlayerInput.h"
 #include "app/SceneAsLaidOut.h"
@@ -110,6 +112,7 @@ public:
                               ""};
             if (!v) {
                 screen = screenButtons(*engine_);
+                noteWhatTheTapOpened(screen);
                 v = checks_.afterStep(*engine_, screen, played());
             }
             // The first broken invariant is the seed's report; a seed's own play goes on to its end, so that
@@ -139,7 +142,10 @@ private:
         hashInto(hash_, std::to_string(segment_) + " " + std::to_string(std::llround(l.time * 1000)));
         hashInto(hash_, l.kind);
         hashInto(hash_, l.text);
-        if (l.kind == "scene") run_.scenes.insert(l.text);
+        if (l.kind == "scene") {
+            run_.scenes.insert(l.text);
+            jumpedTo_.clear();  // each visit of a level is a new try at its end
+        }
         checks_.see(l);
     }
 
@@ -175,20 +181,34 @@ private:
         const double tapShare = moverShown() ? 0.35 : 0.8;
         if (!screen.reachable.empty() && r < tapShare) {
             // The buttons not tapped yet weigh thirty times as much: ten minutes reach deep screens.
+            // A button tapped before weighs more the nearer the screens it opened lead to one not tapped yet
+            // (the next level a finish unlocked, the garage a purchase opened): the way back to the
+            // frontier, which a player who has seen the menus takes.
+            const std::map<std::string, int> near =
+                tapsToAhead(leadsTo_, [this](const std::string& key) { return ahead(key); }, 4);
             std::vector<double> weights;
             double total = 0;
             for (const ShownButton& b : screen.reachable) {
-                weights.push_back(run_.buttons.count(b.key) ? 1 : 30);
+                auto d = near.find(b.key);
+                weights.push_back(!run_.buttons.count(b.key) ? 30
+                                  : d != near.end()          ? 1 + 20 * std::pow(0.2, d->second - 1)
+                                                             : 1);
                 total += weights.back();
             }
             double at = choices_.range(0, total);
             size_t k = 0;
             while (k + 1 < weights.size() && at >= weights[k]) at -= weights[k++];
             const ShownButton& b = screen.reachable[k];
+            pendingTap_ = b.key;
+            beforeTap_ = onScreen(screen);
             return {"tap " + num(b.x) + " " + num(b.y), "wait " + num(choices_.range(0.1, 1.5))};
         }
         // The other steps share the rest in these proportions.
         if (!screen.reachable.empty()) r = 0.5 + (r - tapShare) / (1 - tapShare) * 0.5;
+        // A level just begun: a player who knows the way heads for its goals before the clock or a wall
+        // ends it, so most steps are jumps while a goal of this visit is still ahead.
+        if (r < 0.8 && freshGoalShown())
+            if (std::optional<ExploreStep> s = jump()) return *s;
         if (r < 0.66) {
             static const double vertical[] = {1, 1, -1, 0.5};
             static const double horizontal[] = {-1, -0.5, 0, 0, 0.5, 1};
@@ -221,11 +241,37 @@ private:
         return {"restart", "wait 0.5"};
     }
 
+    // What a screen offers: its buttons, shown locked ones among them, and the goals a jump can reach
+    // ("goal SCENE:PATH").
+    std::set<std::string> onScreen(const ScreenButtons& screen) {
+        std::set<std::string> keys(screen.locked.begin(), screen.locked.end());
+        for (const ShownButton& b : screen.reachable) keys.insert(b.key);
+        for (const auto& g : goals().shown) keys.insert("goal " + g.second);
+        return keys;
+    }
+
+    // Still ahead of this seed: a button it has not tapped, a goal it has not jumped to.
+    bool ahead(const std::string& key) const {
+        return key.rfind("goal ", 0) == 0 ? !everJumpedTo_.count(key.substr(5)) : !run_.buttons.count(key);
+    }
+
+    // What a tap brought onto the screen, once the screen after it has buttons (a scene's loading shows
+    // none until it is done).
+    void noteWhatTheTapOpened(const ScreenButtons& screen) {
+        if (pendingTap_.empty() || screen.reachable.empty()) return;
+        std::set<std::string>& opened = leadsTo_[pendingTap_];
+        for (const std::string& k : onScreen(screen))
+            if (!beforeTap_.count(k)) opened.insert(k);
+        pendingTap_.clear();
+    }
+
     // A jump to a goal: what the player moves (the shown body tagged as the player's, the car, the ship,
     // the helicopter or the walking girl) put at a shown trigger volume (a checkpoint, a parking spot, a
-    // dock, a door, the water), those not jumped to yet ten times as likely. Random axes seldom drive a
-    // level to its end, and the screens behind an end (the complete panels, the levels they unlock) are
-    // the deepest of all; a jump reaches them as a player who knows the way would, without the drive.
+    // dock, a door, the water), those not jumped to since the scene loaded ten times as likely, and the
+    // far ones more likely than the near ones, as the end of a level lies far from its start. Random axes
+    // seldom drive a level to its end, and the screens behind an end (the complete panels, the levels
+    // they unlock) are the deepest of all; a jump reaches them as a player who knows the way would,
+    // without the drive.
     bool moverShown() {
         bool found = false;
         for (auto& root : engine_->world().sceneRoots())
@@ -236,41 +282,59 @@ private:
         return found;
     }
 
-    std::optional<ExploreStep> jump() {
+    struct Goals {
         GameObject* mover = nullptr;
-        std::vector<GameObject*> goals;
+        std::vector<std::pair<GameObject*, std::string>> shown;  // with "SCENE:PATH"
+    };
+    Goals goals() {
+        Goals out;
+        std::vector<GameObject*> volumes;
         for (auto& root : engine_->world().sceneRoots())
             visitTree(*root, [&](GameObject& o) {
                 if (!o.activeInHierarchy() || o.destroying()) return;
-                if (!mover && (o.tag() == "Player" || o.tag() == "Girl") && o.getComponent<Rigidbody>()) mover = &o;
+                if (!out.mover && (o.tag() == "Player" || o.tag() == "Girl") && o.getComponent<Rigidbody>()) out.mover = &o;
                 for (Collider* c : o.getComponents<Collider>())
                     if (c->isTrigger && c->enabled()) {
-                        goals.push_back(&o);
+                        volumes.push_back(&o);
                         break;
                     }
             });
+        if (!out.mover) return out;
+        for (GameObject* g : volumes) {
+            bool own = false;  // the mover's own volumes go where it goes
+            for (GameObject* o = g; o && !own; o = o->parent()) own = o == out.mover;
+            std::string key = engine_->world().addressOf(*g);
+            if (!own && !key.empty()) out.shown.emplace_back(g, engine_->sceneName() + ":" + key);
+        }
+        return out;
+    }
+
+    bool freshGoalShown() {
+        for (const auto& g : goals().shown)
+            if (!jumpedTo_.count(g.second)) return true;
+        return false;
+    }
+
+    std::optional<ExploreStep> jump() {
+        const Goals found = goals();
+        GameObject* mover = found.mover;
+        const auto& shown = found.shown;
         if (!mover) return std::nullopt;
         const std::string path = engine_->world().addressOf(*mover);
-        std::vector<std::pair<GameObject*, std::string>> shown;
-        for (GameObject* g : goals) {
-            bool own = false;  // the mover's own volumes go where it goes
-            for (GameObject* o = g; o && !own; o = o->parent()) own = o == mover;
-            std::string key = engine_->world().addressOf(*g);
-            if (!own && !key.empty()) shown.emplace_back(g, engine_->sceneName() + ":" + key);
-        }
         if (path.empty() || shown.empty()) return std::nullopt;
         std::vector<double> weights;
         double total = 0;
         const Vec3 here = mover->transform().position();
         for (auto& [g, key] : shown) {
             const Vec3 d = g->transform().position() - here;
-            weights.push_back((jumpedTo_.count(key) ? 1 : 10) * (1 + std::sqrt(d.x * d.x + d.z * d.z)));
+            weights.push_back((jumpedTo_.count(key) ? 1 : 10) * (1 + (d.x * d.x + d.z * d.z) / 100));
             total += weights.back();
         }
         double at = choices_.range(0, total);
         size_t k = 0;
         while (k + 1 < weights.size() && at >= weights[k]) at -= weights[k++];
         jumpedTo_.insert(shown[k].second);
+        everJumpedTo_.insert(shown[k].second);
         const Collider& volume = *shown[k].first->getComponent<Collider>();
         const Vec3 centre = shown[k].first->transform().transformPoint(volume.center);
         const Vec3 from = mover->transform().position();
@@ -291,7 +355,11 @@ private:
     std::ostream null_{nullptr};
     ExploreChecks checks_;
     SeedRun run_;
-    std::set<std::string> jumpedTo_;  // "SCENE:PATH" of the goals this seed jumped to
+    OpenedByTap leadsTo_;                 // what each button's taps opened
+    std::string pendingTap_;              // the tap whose opened screen is not seen yet
+    std::set<std::string> beforeTap_;     // what the screen offered when it was chosen
+    std::set<std::string> jumpedTo_;      // "SCENE:PATH" of the goals jumped to since the scene loaded
+    std::set<std::string> everJumpedTo_;  // and since the seed began
     std::uint64_t hash_ = kHashStart;
     int segment_ = 0;
     double before_ = 0;  // seconds of play of the processes that ended
