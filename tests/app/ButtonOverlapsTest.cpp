@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/Validate.h"
+#include "tests/app/ContentFixtures.h"
 #include "tests/engine/ScratchDir.h"
 
 namespace pw {
@@ -48,10 +49,7 @@ TEST(ButtonOverlaps, OnlyButtonsShownTogetherThatCanBePressedCount) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         test::ScratchDir dir;
-        std::filesystem::create_directories(dir / "scenes");
-        std::ofstream(dir / "build.json") << R"({"scenes": ["S"]})";
-        std::ofstream(dir / "assets.json") << R"({"clips": {}, "pictures": {}, "meshes": {}})";
-        std::ofstream(dir / "scenes/S.json") << R"({"objects": [{"name": "Canvas", "children": [)" + r.children + "]}]}";
+        test::writeOneSceneContent(dir, R"({"name": "Canvas", "children": [)" + r.children + "]}");
         std::ostringstream out;
         int warnings = 0;
         EXPECT_EQ(validateContent(dir.path(), out, &warnings), 0) << out.str();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Validate.h"
+#include "tests/app/ContentFixtures.h"
 #include "tests/engine/ScratchDir.h"
 
 namespace pw {
@@ -29,10 +30,7 @@ TEST(CanvasPlaces, UiObjectsWithoutARectAreWarnedOf) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.objects);
         test::ScratchDir dir;
-        std::filesystem::create_directories(dir / "scenes");
-        std::ofstream(dir / "build.json") << R"({"scenes": ["S"]})";
-        std::ofstream(dir / "assets.json") << R"({"clips": {}, "pictures": {}, "meshes": {}})";
-        std::ofstream(dir / "scenes/S.json") << std::string(R"({"objects": [)") + r.objects + "]}";
+        test::writeOneSceneContent(dir, r.objects);
         std::ostringstream out;
         int warnings = 0;
         EXPECT_EQ(validateContent(dir.path(), out, &warnings), 0) << out.str();

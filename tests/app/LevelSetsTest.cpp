@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Validate.h"
+#include "tests/app/ContentFixtures.h"
 #include "tests/engine/ScratchDir.h"
 
 namespace pw {
@@ -67,16 +68,8 @@ class LevelSets : public ::testing::TestWithParam<BrokenCopy> {};
 TEST_P(LevelSets, ValidateFindsTheFaultPutBack) {
     const BrokenCopy& c = GetParam();
     test::ScratchDir dir;
-    const auto content = dir / "content";
-    std::filesystem::copy(std::filesystem::path(PW_SOURCE_DIR) / "content", content,
-                          std::filesystem::copy_options::recursive);
-    nlohmann::json data;
-    {
-        std::ifstream in(content / c.file);
-        data = nlohmann::json::parse(in);
-    }
-    c.mutate(data);
-    std::ofstream(content / c.file) << data.dump(1);
+    const auto content = test::copyShippedContent(dir);
+    test::editJsonFile(content / c.file, c.mutate);
     std::ostringstream out;
     int warnings = 0;
     const int errors = validateContent(content, out, &warnings);

@@ -16,6 +16,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/nav/Navigation.h"
 #include "game/world/NavigationAids.h"
+#include "tests/app/ContentFixtures.h"
 #include "tests/engine/ScratchDir.h"
 
 namespace pw {
@@ -107,21 +108,19 @@ std::string validateOutput(const std::filesystem::path& content) {
 TEST(NavBake, ValidateReportsAnOutgrownOrMissingBakeAndABakeMendsBoth) {
     EXPECT_EQ(validateOutput(kContent).find("navigation mesh"), std::string::npos) << "the shipped bake is fresh";
     test::ScratchDir dir;
-    const auto content = dir.path() / "content";
-    std::filesystem::copy(kContent, content, std::filesystem::copy_options::recursive);
+    const auto content = test::copyShippedContent(dir);
     // The warehouse of the sea yard moves a metre: its baked mesh no longer matches.
-    const auto sea = content / "scenes/ZP_SeaFreeRoam.json";
-    nlohmann::json scene = nlohmann::json::parse(std::ifstream(sea));
     bool moved = false;
-    for (auto& o : scene["objects"])
-        if (o["name"] == "Environment")
-            for (auto& ch : o["children"])
-                if (ch["name"] == "Warehouse") {
-                    ch["position"][0] = ch["position"][0].get<double>() + 1;
-                    moved = true;
-                }
+    test::editJsonFile(content / "scenes/ZP_SeaFreeRoam.json", [&](nlohmann::json& scene) {
+        for (auto& o : scene["objects"])
+            if (o["name"] == "Environment")
+                for (auto& ch : o["children"])
+                    if (ch["name"] == "Warehouse") {
+                        ch["position"][0] = ch["position"][0].get<double>() + 1;
+                        moved = true;
+                    }
+    });
     ASSERT_TRUE(moved);
-    std::ofstream(sea) << scene.dump(1);
     std::filesystem::remove(Navigation::bakedFile(content, "ZP_FreeRoam"));
 
     const std::string before = validateOutput(content);

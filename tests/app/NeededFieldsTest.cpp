@@ -15,6 +15,7 @@
 #include "engine/scene/Describe.h"
 #include "engine/scene/Needs.h"
 #include "engine/ui/Text.h"
+#include "tests/app/ContentFixtures.h"
 #include "tests/engine/ScratchDir.h"
 #include "tests/support/TestEngine.h"
 
@@ -136,16 +137,8 @@ class ContentNeeds : public ::testing::TestWithParam<ContentCase> {};
 TEST_P(ContentNeeds, EmptyNeededReferenceIsOneError) {
     const ContentCase& c = GetParam();
     test::ScratchDir dir;
-    const auto content = dir / "content";
-    std::filesystem::copy(std::filesystem::path(PW_SOURCE_DIR) / "content", content,
-                          std::filesystem::copy_options::recursive);
-    nlohmann::json data;
-    {
-        std::ifstream in(content / c.file);
-        data = nlohmann::json::parse(in);
-    }
-    c.mutate(data);
-    std::ofstream(content / c.file) << data.dump(1);
+    const auto content = test::copyShippedContent(dir);
+    test::editJsonFile(content / c.file, c.mutate);
     int warnings = -1;
     std::ostringstream report;
     const int errors = validateContent(content, report, &warnings);
