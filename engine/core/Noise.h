@@ -32,6 +32,19 @@ inline float gradient(int hash, float dx, float dy) {
     return dx * static_cast<float>(1 - ((hash & 1) << 1)) + dy * static_cast<float>(1 - (hash & 2));
 }
 inline float lerp(float a, float b, float t) { return a + t * (b - a); }
+// The permutation's hashes of a cell's four corners, named by their offsets: aa (0, 0), ab (0, 1), ba (1, 0)
+// and bb (1, 1).
+struct CornerHashes {
+    int aa, ab, ba, bb;
+};
+inline CornerHashes cornerHashes(int xCell, int yCell) {
+    const unsigned char* p = kPermutation;
+    const int px0 = p[xCell], px1 = p[xCell + 1];
+    return {p[px0 + yCell], p[px0 + yCell + 1], p[px1 + yCell], p[px1 + yCell + 1]};
+}
+// Raw noise in [-1, 1] to 0..1. The clamp is min and max of two floats, one instruction each, not a call to
+// fminf and fmaxf.
+inline float toUnit(float raw) { return std::min(std::max((raw + 1.f) * 0.5f, 0.f), 1.f); }
 }  // namespace noise_detail
 
 // Kept in the header with the rest: the sea asks it once per row and column of every tile each frame.
@@ -46,28 +59,20 @@ inline NoiseAxis noiseAxis(float v) {
     return a;
 }
 
-// Kept in the header: the sea calls it once per vertex per frame. The clamp is min and max of two
-// floats, one instruction each, not a call to fminf and fmaxf.
+// Kept in the header: the sea calls it once per vertex per frame.
 inline float perlinCombine(const NoiseAxis& x, const NoiseAxis& y) {
     using namespace noise_detail;
-    const unsigned char* p = kPermutation;
-    const int px0 = p[x.cell], px1 = p[x.cell + 1];
-    const int aa = p[px0 + y.cell], ab = p[px0 + y.cell + 1];
-    const int ba = p[px1 + y.cell], bb = p[px1 + y.cell + 1];
+    const auto [aa, ab, ba, bb] = cornerHashes(x.cell, y.cell);
     const float fx = x.frac, fy = y.frac;
     const float bottom = lerp(gradient(aa, fx, fy), gradient(ba, fx - 1.f, fy), x.fade);
     const float top = lerp(gradient(ab, fx, fy - 1.f), gradient(bb, fx - 1.f, fy - 1.f), x.fade);
-    const float n = (lerp(bottom, top, y.fade) + 1.f) * 0.5f;
-    return std::min(std::max(n, 0.f), 1.f);
+    return toUnit(lerp(bottom, top, y.fade));
 }
 
 // The same value as perlinCombine, with d/dx and d/dy of it in `dx` and `dy`.
 inline float perlinCombineSlope(const NoiseAxis& x, const NoiseAxis& y, float& dx, float& dy) {
     using namespace noise_detail;
-    const unsigned char* p = kPermutation;
-    const int px0 = p[x.cell], px1 = p[x.cell + 1];
-    const int aa = p[px0 + y.cell], ab = p[px0 + y.cell + 1];
-    const int ba = p[px1 + y.cell], bb = p[px1 + y.cell + 1];
+    const auto [aa, ab, ba, bb] = cornerHashes(x.cell, y.cell);
     const float fx = x.frac, fy = y.frac;
     const float g00 = gradient(aa, fx, fy), g10 = gradient(ba, fx - 1.f, fy);
     const float g01 = gradient(ab, fx, fy - 1.f), g11 = gradient(bb, fx - 1.f, fy - 1.f);
@@ -80,8 +85,7 @@ inline float perlinCombineSlope(const NoiseAxis& x, const NoiseAxis& y, float& d
     const float bottomY = lerp(gy(aa), gy(ba), x.fade), topY = lerp(gy(ab), gy(bb), x.fade);
     dx = 0.5f * lerp(bottomX, topX, y.fade);
     dy = 0.5f * (lerp(bottomY, topY, y.fade) + y.fadeSlope * (top - bottom));
-    const float n = (lerp(bottom, top, y.fade) + 1.f) * 0.5f;
-    return std::min(std::max(n, 0.f), 1.f);
+    return toUnit(lerp(bottom, top, y.fade));
 }
 
 inline float perlinNoise01(float x, float y) { return perlinCombine(noiseAxis(x), noiseAxis(y)); }
