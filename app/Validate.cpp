@@ -33,24 +33,29 @@ namespace {
 // A needed field left empty: the handler that reads it can never do its work, so it is an error. Written
 // like a loader problem of the field, which is where the designer looks; when the loader already spoke of
 // the field (a path that matches nothing), that line becomes the error, so the fault is said once.
-void neededButEmpty(std::vector<LoadProblem>& problems, std::size_t sceneStart, const std::string& where) {
+void neededButEmpty(std::vector<LoadProblem>& problems, std::size_t sceneStart, const std::string& where,
+                    const std::string& why = "a handler or operation reads it") {
     const std::string prefix = where + ": ";
     for (std::size_t i = sceneStart; i < problems.size(); ++i)
         if (problems[i].text.starts_with(prefix)) {
             problems[i].error = true;
-            problems[i].text += "; the field is needed (a handler or operation reads it)";
+            problems[i].text += "; the field is needed (" + why + ")";
             return;
         }
-    addProblem(problems, true, prefix + "needed but empty (a handler or operation reads it)");
+    addProblem(problems, true, prefix + "needed but empty (" + why + ")");
 }
 
 class CollectingValidator final : public Validator {
 public:
     std::vector<LoadProblem>& problems;
+    std::size_t sceneStart;  // the scene's first problem: a loader line of the field may lie from there
     std::string where;
-    explicit CollectingValidator(std::vector<LoadProblem>& p) : problems(p) {}
+    CollectingValidator(std::vector<LoadProblem>& p, std::size_t start) : problems(p), sceneStart(start) {}
     void warning(const std::string& text) override { add(false, text); }
     void error(const std::string& text) override { add(true, text); }
+    void neededHere(const std::string& field, const std::string& why) override {
+        neededButEmpty(problems, sceneStart, where + "." + field, why);
+    }
 
 private:
     void add(bool error, const std::string& text) { addProblem(problems, error, where + ": " + text); }
@@ -91,7 +96,7 @@ int validateContent(const std::filesystem::path& content, std::ostream& out, int
     for (const std::string& name : engine.content().scenes()) {
         const std::size_t sceneProblems = problems.size();
         if (!loadSceneAsLaidOut(engine, name, problems)) continue;
-        CollectingValidator v(problems);
+        CollectingValidator v(problems, sceneProblems);
         for (auto& root : engine.world().sceneRoots())
             visitTree(*root, [&](GameObject& o) {
                 const std::string path = cutPath(o.path());

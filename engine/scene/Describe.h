@@ -17,6 +17,12 @@ public:
     virtual ~Validator() = default;
     virtual void warning(const std::string& text) = 0;
     virtual void error(const std::string& text) = 0;
+    // A field that the component reads only where something else in its scene makes it read it (no
+    // `needed` of its own), found empty where it is read: an error said as a needed field left empty,
+    // with why it is read here.
+    virtual void neededHere(const std::string& field, const std::string& why) {
+        error(field + ": needed but empty (" + why + ")");
+    }
 };
 
 template <class T>

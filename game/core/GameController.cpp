@@ -8,6 +8,7 @@
 #include "engine/scene/Describe.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/CoinBalance.h"
+#include "game/core/LevelEnders.h"
 #include "game/core/SaveData.h"
 #include "game/core/StoreKeys.h"
 #include "game/frontend/LevelSelectionScript.h"
@@ -31,6 +32,47 @@ std::string twoDigits(int v) {
 void showPointer() {
     engine().app().setPointerVisible(true);
     engine().app().setPointerLocked(false);
+}
+
+// The end panels' fields, by the ending that reads them: levelCompleted and its panel's double reward, or
+// levelFail and the countdown's end.
+struct PanelField {
+    const char* name;
+    const Ref<GameObject>* object;
+    const Ref<Text>* text;
+    bool set() const { return object ? bool(*object) : bool(*text); }
+    std::string path() const { return object ? (*object)->path() : (*text)->gameObject().path(); }
+};
+std::vector<PanelField> completionFields(const Game_Dialogues& g) {
+    return {{"levelCompleteText", &g.levelCompleteText, nullptr},
+            {"LevelComplete", &g.LevelComplete, nullptr},
+            {"levelCompleteReward", nullptr, &g.levelCompleteReward},
+            {"gameCompleteRewardCoinsObj", &g.gameCompleteRewardCoinsObj, nullptr},
+            {"doubleRewardBtn", &g.doubleRewardBtn, nullptr}};
+}
+std::vector<PanelField> failureFields(const Game_Dialogues& g) {
+    return {{"levelFailedText", &g.levelFailedText, nullptr}, {"LevelFailed", &g.LevelFailed, nullptr}};
+}
+
+// A panel is laid out exactly where something can show it: each field the ending reads is set where an
+// ender is, and none is set where there is none.
+void checkEndPanel(Validator& v, const std::vector<LevelEnder>& enders, const std::vector<PanelField>& fields,
+                   const char* ending, const char* panel, const std::string& lookedFor) {
+    if (!enders.empty()) {
+        const LevelEnder& first = enders.front();
+        std::string why = first.path + " " + first.what + " " + ending + " a level";
+        if (enders.size() > 1) why += " (and " + std::to_string(enders.size() - 1) + " more)";
+        why += ", which reads it";
+        for (const PanelField& f : fields)
+            if (!f.set()) v.neededHere(std::string("Game_Elements.") + f.name, why);
+        return;
+    }
+    std::string laidOut;
+    for (const PanelField& f : fields)
+        if (f.set()) laidOut += (laidOut.empty() ? "" : ", ") + std::string(f.name) + " " + f.path();
+    if (!laidOut.empty())
+        v.warning(std::string("the ") + panel + " panel (Game_Elements." + laidOut + ") never shows: nothing in this scene " +
+                  ending + " a level (" + lookedFor + "): leave it out");
 }
 
 // Ship levels played with a vehicle, and those played without one.
@@ -130,6 +172,9 @@ void GameController::validate(Validator& v) const {
     if (!isTimerEnabled && g.Timer && g.Timer->activeSelf())
         v.warning("Game_Elements.Timer (" + g.Timer->path() +
                   ") is laid out shown but the countdown is off (isTimerEnabled false): lay it out hidden");
+    const LevelEnders enders = findLevelEnders(engine().world(), *this);
+    checkEndPanel(v, enders.completers, completionFields(g), "completes", "complete", completersLookedFor());
+    checkEndPanel(v, enders.failers, failureFields(g), "fails", "failed", failersLookedFor());
     if (isTimerEnabled) {
         if (!g.Timer_txt) v.warning("the countdown is enabled but Game_Elements.Timer_txt is not set");
         // A fractional time never reaches 0 exactly after whole-second steps: the level never fails by time.

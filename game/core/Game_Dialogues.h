@@ -1,5 +1,8 @@
 #pragma once
-// The gameplay scene's panels, banners and texts that the level controller shows and fills.
+// The gameplay scene's panels, banners and texts that the level controller shows and fills. The end panels
+// (the complete panel with its banner, reward display and double button; the failed panel with its banner)
+// are needed only where something in the scene can end a level that way: the controller's validation
+// checks them against game/core/LevelEnders.h.
 #include "engine/core/GameObject.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/ui/Image.h"
@@ -25,14 +28,14 @@ struct Game_Dialogues {
     Ref<Image> fuelBar;              // filled when the level starts
 
     static void describe(Record<Game_Dialogues>& r) {
-        r.field("levelCompleteText", &Game_Dialogues::levelCompleteText).needed()
-            .field("LevelComplete", &Game_Dialogues::LevelComplete).needed()
-            .field("levelFailedText", &Game_Dialogues::levelFailedText).needed()
-            .field("LevelFailed", &Game_Dialogues::LevelFailed).needed()
+        r.field("levelCompleteText", &Game_Dialogues::levelCompleteText)
+            .field("LevelComplete", &Game_Dialogues::LevelComplete)
+            .field("levelFailedText", &Game_Dialogues::levelFailedText)
+            .field("LevelFailed", &Game_Dialogues::LevelFailed)
             .field("levelCompleteGem", &Game_Dialogues::levelCompleteGem)
-            .field("levelCompleteReward", &Game_Dialogues::levelCompleteReward).needed()
-            .field("gameCompleteRewardCoinsObj", &Game_Dialogues::gameCompleteRewardCoinsObj).needed()
-            .field("doubleRewardBtn", &Game_Dialogues::doubleRewardBtn).needed()
+            .field("levelCompleteReward", &Game_Dialogues::levelCompleteReward)
+            .field("gameCompleteRewardCoinsObj", &Game_Dialogues::gameCompleteRewardCoinsObj)
+            .field("doubleRewardBtn", &Game_Dialogues::doubleRewardBtn)
             .field("PauseMenu", &Game_Dialogues::PauseMenu).needed()
             .field("LoadingScreen", &Game_Dialogues::LoadingScreen).needed()
             .field("Timer", &Game_Dialogues::Timer).needed()

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "tests/engine/ScratchDir.h"
@@ -27,6 +29,29 @@ inline void editJsonFile(const std::filesystem::path& file, const std::function<
     }
     edit(data);
     std::ofstream(file) << data.dump(1);
+}
+
+// The object at a path of names from a scene file's roots ("Canvas/ModeSelection/Mode2").
+inline nlohmann::json& sceneObject(nlohmann::json& scene, const std::string& path) {
+    nlohmann::json* list = &scene["objects"];
+    nlohmann::json* found = nullptr;
+    std::istringstream parts(path);
+    for (std::string name; std::getline(parts, name, '/');) {
+        found = nullptr;
+        if (list)
+            for (auto& o : *list)
+                if (o.value("name", "") == name) found = &o;
+        if (!found) throw std::runtime_error("test: no object " + path);
+        // A leaf keeps the keys it has: a "children" written as null is a loader error.
+        list = found->contains("children") ? &(*found)["children"] : nullptr;
+    }
+    return *found;
+}
+// The first component of a type on an object of a scene file.
+inline nlohmann::json& sceneComponent(nlohmann::json& object, const std::string& type) {
+    for (auto& c : object["components"])
+        if (c.value("type", "") == type) return c;
+    throw std::runtime_error("test: no component " + type);
 }
 
 // A content of one scene "S" holding `objects` (the JSON text of the array's elements), with no assets.

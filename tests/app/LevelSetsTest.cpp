@@ -18,27 +18,9 @@
 namespace pw {
 namespace {
 
-// The object at a path of names from the scene's roots ("Canvas/ModeSelection/Mode2").
-nlohmann::json& sceneObject(nlohmann::json& scene, const std::string& path) {
-    nlohmann::json* list = &scene["objects"];
-    nlohmann::json* found = nullptr;
-    std::istringstream parts(path);
-    for (std::string name; std::getline(parts, name, '/');) {
-        found = nullptr;
-        if (list)
-            for (auto& o : *list)
-                if (o.value("name", "") == name) found = &o;
-        if (!found) throw std::runtime_error("test: no object " + path);
-        // A leaf keeps the keys it has: a "children" written as null is a loader error.
-        list = found->contains("children") ? &(*found)["children"] : nullptr;
-    }
-    return *found;
-}
-nlohmann::json& sceneComponent(nlohmann::json& object, const std::string& type) {
-    for (auto& c : object["components"])
-        if (c.value("type", "") == type) return c;
-    throw std::runtime_error("test: no component " + type);
-}
+using test::sceneComponent;
+using test::sceneObject;
+
 // A mode button no longer writes the level its set starts on.
 void dropLevelWrite(nlohmann::json& scene, const std::string& button) {
     auto& listeners = sceneComponent(sceneObject(scene, "Canvas/ModeSelection/" + button), "Button")["onClick"];

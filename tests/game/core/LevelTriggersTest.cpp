@@ -266,3 +266,52 @@ TEST_F(TriggersTest, ParkingEntryOfABodylessPlayerStopsBeforeItsSequence) {
 
 }  // namespace
 }  // namespace pw::test
+
+namespace pw::test {
+namespace {
+
+// A scene that lays out no end panel where something still ends a level plays on as before: the ending
+// stops at the first empty reference with the engine's error for it, once, and the next frames run.
+TEST_F(TriggersTest, AnEndingWithoutItsPanelStopsAtTheEmptyReferenceAndPlayGoesOn) {
+    struct Row {
+        const char* ending;
+        std::vector<const char*> unset;
+        json trigger;
+        Vec3 at;
+        LevelPhase phase;
+        const char* stopsIn;  // the log line's component and hook
+    } rows[] = {
+        {"parking",
+         {"levelCompleteText", "LevelComplete", "levelCompleteReward", "gameCompleteRewardCoinsObj", "doubleRewardBtn"},
+         volume("Park", kParkAt, {{{"type", "CarPark"}}}), kParkAt, LevelPhase::Completing, "CarPark"},
+        {"water", {"levelFailedText", "LevelFailed"}, volume("Water", kWaterAt, {{{"type", "waterSplash"}}}), kWaterAt,
+         LevelPhase::Failing, "waterSplash"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.ending);
+        json c = withSplash();
+        for (const char* field : r.unset) c["Game_Elements"].erase(field);
+        const std::size_t earlier = t->trace().lines().size();
+        play(c, 4,
+             {probe("Player"), r.trigger,
+              {{"name", "Splash"}, {"position", {0, -20, 0}}, {"components", {{{"type", "ParticleSystem"}}}}}});
+        moveProbe(r.at);
+        t.seconds(5);
+        int stops = 0;
+        const auto& lines = t->trace().lines();
+        for (std::size_t i = earlier; i < lines.size(); ++i)
+            if (const auto& l = lines[i]; l.kind == "log" && l.text.rfind("error: ", 0) == 0) {
+                ++stops;
+                EXPECT_NE(l.text.find("empty reference to "), std::string::npos) << l.text;
+                EXPECT_NE(l.text.find(r.stopsIn), std::string::npos) << l.text;
+            }
+        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(controller().phase(), r.phase) << "the level ended; nothing shows it";
+        const double before = t->time().time();
+        t.seconds(2);
+        EXPECT_GT(t->time().time(), before) << "the game plays on";
+    }
+}
+
+}  // namespace
+}  // namespace pw::test
