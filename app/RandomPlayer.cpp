@@ -1,5 +1,7 @@
 #include "app/RandomPlayer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -9,20 +11,33 @@
 #include <ostream>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <variant>
 
 #include "app/ExploreFrontier.h"
 #include "app/Launch.h"
 #include "app/PlayerInput.h"
 #include "app/SceneAsLaidOut.h"
 #include "app/SessionRunner.h"
+#include "game/core/StoreKeys.h"
 #include "engine/Engine.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
 
 namespace pw {
 
 namespace {
+// A plan looks this many taps ahead, and the player follows it this often.
+constexpr int kFarthestPlan = 8;
+constexpr double kFollowsPlan = 0.85;
+// What the level controllers' end panels call to move on to the next level, and to play the level again.
+constexpr std::array<std::string_view, 2> kWaysOn = {"NextBtn", "Next"};
+constexpr std::array<std::string_view, 2> kTriesAgain = {"restart", "Restart"};
+// The mark of a promising button in the map of taps (see chooseButton).
+const std::string kPromise = "promise ";
+
 // The explorer's own choices: a generator whose sequence the standard fixes, read without the library's
 // distributions (whose results differ between libraries), so that a seed plays the same everywhere.
 class Choices {
@@ -82,6 +97,9 @@ public:
             return std::move(run_);
         }
         started();
+        // Players differ: three in ten try every button they meet, the others head for play, the next level
+        // and what a finish unlocked, so that ten minutes reach the deep screens too.
+        afterPlay_ = choices_.unit() < 0.7;
         runner_ = std::make_unique<SessionRunner>(*engine_, null_);
         runner_->setRestart([this]() -> Engine& { return restart(); });
         ScreenButtons screen = screenButtons(*engine_);
@@ -89,6 +107,7 @@ public:
             if (replay_ && i >= replay_->size()) break;
             ExploreStep step = replay_ ? (*replay_)[i] : choose(screen);
             run_.steps.emplace_back();
+            ++jumpAge_;
             std::optional<Violation> v;
             try {
                 for (const std::string& line : step) {
@@ -113,6 +132,7 @@ public:
             if (!v) {
                 screen = screenButtons(*engine_);
                 noteWhatTheTapOpened(screen);
+                noteScreen(screen);
                 v = checks_.afterStep(*engine_, screen, played());
             }
             // The first broken invariant is the seed's report; a seed's own play goes on to its end, so that
@@ -142,6 +162,9 @@ private:
         hashInto(hash_, std::to_string(segment_) + " " + std::to_string(std::llround(l.time * 1000)));
         hashInto(hash_, l.kind);
         hashInto(hash_, l.text);
+        // A level failed just after a jump: the kind of volume jumped into is one to keep out of.
+        if (l.kind == "event" && l.text == "Level Failed" && jumpAge_ <= 1 && !lastJumpKind_.empty())
+            hazards_.insert(lastJumpKind_);
         if (l.kind == "scene") {
             run_.scenes.insert(l.text);
             jumpedTo_.clear();  // each visit of a level is a new try at its end
@@ -177,32 +200,22 @@ private:
 
     ExploreStep choose(const ScreenButtons& screen) {
         double r = choices_.unit();
-        // On a menu only a tap leads on; in play, driving, keys and jumps do too.
-        const double tapShare = moverShown() ? 0.35 : 0.8;
+        // On a menu only a tap leads on; in play, driving, keys and jumps do too, and while a goal of this
+        // visit is still ahead a player heads for it rather than for the pause button. While game time is
+        // held (a pause or an end panel) nothing moves: the screen is a menu.
+        const bool mover = moverShown() && engine_->time().timeScale() > 0;
+        const double tapShare = !mover ? 0.8 : freshGoalShown() ? 0.12 : 0.35;
         if (!screen.reachable.empty() && r < tapShare) {
-            // The buttons not tapped yet weigh thirty times as much: ten minutes reach deep screens.
-            // A button tapped before weighs more the nearer the screens it opened lead to one not tapped yet
-            // (the next level a finish unlocked, the garage a purchase opened): the way back to the
-            // frontier, which a player who has seen the menus takes.
-            const std::map<std::string, int> near =
-                tapsToAhead(leadsTo_, [this](const std::string& key) { return ahead(key); }, 4);
-            std::vector<double> weights;
-            double total = 0;
-            for (const ShownButton& b : screen.reachable) {
-                auto d = near.find(b.key);
-                weights.push_back(!run_.buttons.count(b.key) ? 30
-                                  : d != near.end()          ? 1 + 20 * std::pow(0.2, d->second - 1)
-                                                             : 1);
-                total += weights.back();
-            }
-            double at = choices_.range(0, total);
-            size_t k = 0;
-            while (k + 1 < weights.size() && at >= weights[k]) at -= weights[k++];
+            const size_t k = chooseButton(screen);
             const ShownButton& b = screen.reachable[k];
             pendingTap_ = b.key;
             beforeTap_ = onScreen(screen);
             return {"tap " + num(b.x) + " " + num(b.y), "wait " + num(choices_.range(0.1, 1.5))};
         }
+        // A loading screen or a timed sequence, with nothing to tap and nothing to drive: a player waits for
+        // it, now and then leaving the app or moving the clock. An axis held through a loading would drive
+        // the next level's vehicle into its first wall before it is seen.
+        if (screen.reachable.empty() && !mover && r < 0.9) return {"wait " + num(choices_.range(0.3, 3))};
         // The other steps share the rest in these proportions.
         if (!screen.reachable.empty()) r = 0.5 + (r - tapShare) / (1 - tapShare) * 0.5;
         // A level just begun: a player who knows the way heads for its goals before the clock or a wall
@@ -234,11 +247,82 @@ private:
         if (r < 0.9) return {"wait " + num(choices_.range(0.5, 10))};
         if (r < 0.92)
             return {"app background", "wait " + num(choices_.range(0.5, 5)), "app foreground", "wait 0.2"};
-        if (r < 0.97) {
+        if (r < 0.995) {
             const double h = std::round(choices_.range(-48, 48) * 2) / 2;
             return {std::string("clock ") + (h >= 0 ? "+" : "") + num(h), "wait 0.1"};
         }
         return {"restart", "wait 0.5"};
+    }
+
+    // Which shown button to tap. Mostly the player follows a plan: the shortest way its taps showed to
+    // something still ahead (see ahead()); a player after play heads for that first (a goal not jumped to,
+    // a button whose last tap opened something new, a locked button that may have opened since) and for
+    // a button not tapped yet only when it knows no such way. Without a plan, or now and then, any button:
+    // those not tapped yet thirty times as likely, the nearer the way on the likelier.
+    size_t chooseButton(const ScreenButtons& screen) {
+        OpenedByTap graph = leadsTo_;
+        for (const std::string& k : promising_) graph[k].insert(kPromise + k);
+        auto distances = [&](bool buttonsCount) {
+            return tapsToAhead(graph, [&](const std::string& key) { return ahead(key, buttonsCount); }, kFarthestPlan);
+        };
+        const std::map<std::string, int> toAny = distances(true);
+        const std::map<std::string, int> toPlay = afterPlay_ ? distances(false) : std::map<std::string, int>{};
+        // A button not tapped yet is itself ahead; for a player after play only one that was locked before
+        // (the level a finish unlocked).
+        auto tapsOn = [&](const std::map<std::string, int>& near, const ShownButton& b, bool untappedIsAhead) {
+            if (!run_.buttons.count(b.key) && (untappedIsAhead || lockedSeenAt_.count(b.key))) return 0;
+            auto d = near.find(b.key);
+            return d != near.end() ? d->second : kFarthestPlan + 1;
+        };
+        auto plan = [&](const std::map<std::string, int>& near, bool untappedIsAhead) -> std::optional<size_t> {
+            int best = kFarthestPlan + 1;
+            for (const ShownButton& b : screen.reachable) best = std::min(best, tapsOn(near, b, untappedIsAhead));
+            if (best > kFarthestPlan) return std::nullopt;
+            std::vector<size_t> onTheWay;
+            for (size_t i = 0; i < screen.reachable.size(); ++i)
+                if (tapsOn(near, screen.reachable[i], untappedIsAhead) == best) onTheWay.push_back(i);
+            return onTheWay[choices_.below(onTheWay.size())];
+        };
+        // A player after play takes the way on from an end panel while it still leads somewhere new, and
+        // mostly tries a failed level again.
+        if (afterPlay_) {
+            std::vector<size_t> on, again;
+            bool endPanel = false;  // a complete panel: its way on, not its Restart, is what a player takes
+            for (size_t i = 0; i < screen.reachable.size(); ++i) {
+                const ShownButton& b = screen.reachable[i];
+                if (callsOneOf(b, kWaysOn)) {
+                    endPanel = true;
+                    if (!run_.buttons.count(b.key) || promising_.count(b.key)) on.push_back(i);
+                }
+                if (callsOneOf(b, kTriesAgain)) again.push_back(i);
+            }
+            const double u = choices_.unit();
+            if (!on.empty() && u < 0.9) return on[choices_.below(on.size())];
+            if (!endPanel && !again.empty() && u < 0.6) return again[choices_.below(again.size())];
+        }
+        if (choices_.unit() < kFollowsPlan) {
+            if (afterPlay_)
+                if (std::optional<size_t> k = plan(toPlay, false)) return *k;
+            if (std::optional<size_t> k = plan(toAny, true)) return *k;
+        }
+        std::vector<double> weights;
+        double total = 0;
+        for (const ShownButton& b : screen.reachable) {
+            const int d = tapsOn(toAny, b, true);
+            weights.push_back(d == 0 ? 30 : d <= kFarthestPlan ? 1 + 20 * std::pow(0.2, d - 1) : 1);
+            total += weights.back();
+        }
+        double at = choices_.range(0, total);
+        size_t k = 0;
+        while (k + 1 < weights.size() && at >= weights[k]) at -= weights[k++];
+        return k;
+    }
+
+    static bool callsOneOf(const ShownButton& b, const std::array<std::string_view, 2>& ops) {
+        for (const Listener& l : b.button->onClick.listeners)
+            for (std::string_view op : ops)
+                if (l.op == op) return true;
+        return false;
     }
 
     // What a screen offers: its buttons, shown locked ones among them, and the goals a jump can reach
@@ -250,9 +334,36 @@ private:
         return keys;
     }
 
-    // Still ahead of this seed: a button it has not tapped, a goal it has not jumped to.
-    bool ahead(const std::string& key) const {
-        return key.rfind("goal ", 0) == 0 ? !everJumpedTo_.count(key.substr(5)) : !run_.buttons.count(key);
+    // Still ahead of this seed: a goal it has not jumped to, a way on, a button it has not tapped (unless
+    // `buttonsCount` is false: then only one seen locked before counts). A button seen locked is ahead again only once the store has switched something on since (a level
+    // unlocked, a vehicle or a part owned): one that stays locked whatever is played (a promotion tile
+    // waiting for the network) no longer draws the player back to its screen.
+    bool ahead(const std::string& key, bool buttonsCount = true) const {
+        if (key.rfind("goal ", 0) == 0) return !everJumpedTo_.count(key.substr(5));
+        if (key.rfind(kPromise, 0) == 0) return promising_.count(key.substr(kPromise.size())) > 0;
+        if (run_.buttons.count(key)) return false;
+        auto seen = lockedSeenAt_.find(key);
+        if (seen != lockedSeenAt_.end()) return seen->second < progress_;
+        return buttonsCount;
+    }
+
+    // How far the player has come: the levels unlocked and the vehicles owned (the store's "Level"+n and
+    // "Player"+n of 1), which is what opens a locked button.
+    int switchedOn() const {
+        int n = 0;
+        for (const auto& [key, value] : engine_->store().values())
+            if (key.starts_with(keys::kLevelPrefix) || key.starts_with(keys::kPlayerPrefix))
+                if (const std::int32_t* i = std::get_if<std::int32_t>(&value); i && *i == 1) ++n;
+        return n;
+    }
+
+    // What the screen shows after a step: its locked buttons with the store's progress now, and, unless a
+    // tap still waits for the screen it opens, all it offers as seen.
+    void noteScreen(const ScreenButtons& screen) {
+        progress_ = switchedOn();
+        for (const std::string& k : screen.locked) lockedSeenAt_[k] = progress_;
+        if (pendingTap_.empty())
+            for (const std::string& k : onScreen(screen)) seenEver_.insert(k);
     }
 
     // What a tap brought onto the screen, once the screen after it has buttons (a scene's loading shows
@@ -260,8 +371,26 @@ private:
     void noteWhatTheTapOpened(const ScreenButtons& screen) {
         if (pendingTap_.empty() || screen.reachable.empty()) return;
         std::set<std::string>& opened = leadsTo_[pendingTap_];
+        bool news = false, newGoals = false;
         for (const std::string& k : onScreen(screen))
-            if (!beforeTap_.count(k)) opened.insert(k);
+            if (!beforeTap_.count(k)) {
+                opened.insert(k);
+                if (seenEver_.insert(k).second) {
+                    news = true;
+                    newGoals = newGoals || k.rfind("goal ", 0) == 0;
+                }
+            }
+        // A way on: a button whose last tap brought a place to play never seen (the next level), or whose
+        // last two taps each brought something never seen, will likely do so again, until a tap of it brings
+        // nothing new. One new panel proves nothing: every button's first tap shows something.
+        if (newGoals || (news && broughtNews_.count(pendingTap_)))
+            promising_.insert(pendingTap_);
+        else
+            promising_.erase(pendingTap_);
+        if (news)
+            broughtNews_.insert(pendingTap_);
+        else
+            broughtNews_.erase(pendingTap_);
         pendingTap_.clear();
     }
 
@@ -309,6 +438,16 @@ private:
         return out;
     }
 
+    // What kind of volume a goal is, by what it carries (a water zone, a parking spot, a coin): what the
+    // player learns in one level holds in the next, where the same kinds lie elsewhere.
+    static std::string kindOf(const GameObject& o) {
+        std::set<std::string> types;
+        for (auto& c : o.components()) types.insert(c->typeName());
+        std::string kind;
+        for (const std::string& t : types) kind += t + " ";
+        return kind;
+    }
+
     bool freshGoalShown() {
         for (const auto& g : goals().shown)
             if (!jumpedTo_.count(g.second)) return true;
@@ -327,7 +466,8 @@ private:
         const Vec3 here = mover->transform().position();
         for (auto& [g, key] : shown) {
             const Vec3 d = g->transform().position() - here;
-            weights.push_back((jumpedTo_.count(key) ? 1 : 10) * (1 + (d.x * d.x + d.z * d.z) / 100));
+            weights.push_back((jumpedTo_.count(key) ? 1 : 10) * (hazards_.count(kindOf(*g)) ? 0.05 : 1) *
+                              (1 + (d.x * d.x + d.z * d.z) / 100));
             total += weights.back();
         }
         double at = choices_.range(0, total);
@@ -335,6 +475,8 @@ private:
         while (k + 1 < weights.size() && at >= weights[k]) at -= weights[k++];
         jumpedTo_.insert(shown[k].second);
         everJumpedTo_.insert(shown[k].second);
+        lastJumpKind_ = kindOf(*shown[k].first);
+        jumpAge_ = 0;
         const Collider& volume = *shown[k].first->getComponent<Collider>();
         const Vec3 centre = shown[k].first->transform().transformPoint(volume.center);
         const Vec3 from = mover->transform().position();
@@ -360,6 +502,15 @@ private:
     std::set<std::string> beforeTap_;     // what the screen offered when it was chosen
     std::set<std::string> jumpedTo_;      // "SCENE:PATH" of the goals jumped to since the scene loaded
     std::set<std::string> everJumpedTo_;  // and since the seed began
+    std::set<std::string> hazards_;           // kinds of volume a jump into which failed a level
+    std::string lastJumpKind_;                // the kind of volume of the last jump
+    int jumpAge_ = 2;                         // steps since that jump
+    std::set<std::string> seenEver_;          // every key a screen of this seed offered
+    std::set<std::string> broughtNews_;       // buttons whose last tap opened something never seen before
+    std::set<std::string> promising_;         // ways on (noteWhatTheTapOpened)
+    bool afterPlay_ = false;                  // this player heads for play rather than for every button
+    std::map<std::string, int> lockedSeenAt_;  // a button seen locked: the store's progress then
+    int progress_ = 0;                         // switchedOn() after the last step
     std::uint64_t hash_ = kHashStart;
     int segment_ = 0;
     double before_ = 0;  // seconds of play of the processes that ended
