@@ -136,7 +136,9 @@ std::vector<ExploreStep> shorten(const ExploreSettings& settings, std::uint32_t 
         used = r.steps.size();
         return true;
     };
-    for (size_t chunk = std::max<size_t>(steps.size() / 2, 1); budget > 0; chunk = std::max<size_t>(chunk / 2, 1)) {
+    // Halves, then quarters, ... down to single steps; windows of two slide a step at a time, since a fault
+    // one tap away often hides behind a pair that only together leads nowhere (there and back).
+    for (size_t chunk = std::max<size_t>((steps.size() + 1) / 2, 1); budget > 0; chunk = std::max<size_t>(chunk / 2, 1)) {
         bool removed = false;
         for (size_t i = 0; i < steps.size() && budget > 0;) {
             std::vector<ExploreStep> candidate(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(i));
@@ -148,7 +150,7 @@ std::vector<ExploreStep> shorten(const ExploreSettings& settings, std::uint32_t 
                 steps = std::move(candidate);
                 removed = true;
             } else {
-                i += chunk;
+                i += chunk == 2 ? 1 : chunk;
             }
         }
         if (chunk == 1 && !removed) break;

@@ -35,6 +35,8 @@ constexpr double kFollowsPlan = 0.85;
 // What the level controllers' end panels call to move on to the next level, and to play the level again.
 constexpr std::array<std::string_view, 2> kWaysOn = {"NextBtn", "Next"};
 constexpr std::array<std::string_view, 2> kTriesAgain = {"restart", "Restart"};
+// What the pause buttons of the levels call.
+constexpr std::array<std::string_view, 2> kPauses = {"gamePause", "Pause"};
 // The mark of a promising button in the map of taps (see chooseButton).
 const std::string kPromise = "promise ";
 
@@ -79,7 +81,7 @@ class Player {
 public:
     Player(const ExploreSettings& settings, std::uint32_t seed, const std::vector<ExploreStep>* replay,
            const std::vector<std::uint64_t>* expected)
-        : settings_(settings), choices_(seed), replay_(replay), expected_(expected) {
+        : settings_(settings), choices_(seed), seed_(seed), replay_(replay), expected_(expected) {
         launch_.engine.content = settings.content;
         launch_.engine.dataDir = settings.dataDir;
         launch_.engine.seed = seed;
@@ -163,11 +165,15 @@ private:
         hashInto(hash_, l.kind);
         hashInto(hash_, l.text);
         // A level failed just after a jump: the kind of volume jumped into is one to keep out of.
-        if (l.kind == "event" && l.text == "Level Failed" && jumpAge_ <= 1 && !lastJumpKind_.empty())
-            hazards_.insert(lastJumpKind_);
+        if (l.kind == "event" && l.text == "Level Failed") {
+            failedHere_ = true;
+            if (jumpAge_ <= 1 && !lastJumpKind_.empty()) hazards_.insert(lastJumpKind_);
+        }
         if (l.kind == "scene") {
             run_.scenes.insert(l.text);
             jumpedTo_.clear();  // each visit of a level is a new try at its end
+            failedHere_ = false;
+            visitStart_ = engine_ ? played() : before_;  // a launch's first scene loads before it is ours
         }
         checks_.see(l);
     }
@@ -205,9 +211,14 @@ private:
         // held (a pause or an end panel) nothing moves: the screen is a menu.
         const bool mover = moverShown() && engine_->time().timeScale() > 0;
         const double tapShare = !mover ? 0.8 : freshGoalShown() ? 0.12 : 0.35;
-        if (!screen.reachable.empty() && r < tapShare) {
-            const size_t k = chooseButton(screen);
-            const ShownButton& b = screen.reachable[k];
+        // A player after play does not pause a level it has just begun: it plays it until it ends, or for a
+        // minute at least.
+        ScreenButtons offered = screen;
+        if (afterPlay_ && mover && played() - visitStart_ < 60)
+            std::erase_if(offered.reachable, [](const ShownButton& b) { return callsOneOf(b, kPauses); });
+        if (!offered.reachable.empty() && r < tapShare) {
+            const size_t k = chooseButton(offered);
+            const ShownButton& b = offered.reachable[k];
             pendingTap_ = b.key;
             beforeTap_ = onScreen(screen);
             return {"tap " + num(b.x) + " " + num(b.y), "wait " + num(choices_.range(0.1, 1.5))};
@@ -281,6 +292,12 @@ private:
             std::vector<size_t> onTheWay;
             for (size_t i = 0; i < screen.reachable.size(); ++i)
                 if (tapsOn(near, screen.reachable[i], untappedIsAhead) == best) onTheWay.push_back(i);
+            // Of the buttons equally near, a player after play mostly takes its favourite, so that it plays
+            // one set deep (the same mode button each time it is back on the mode panel).
+            if (afterPlay_ && choices_.unit() < 0.8)
+                return *std::max_element(onTheWay.begin(), onTheWay.end(), [&](size_t a, size_t b) {
+                    return liking(screen.reachable[a].key) < liking(screen.reachable[b].key);
+                });
             return onTheWay[choices_.below(onTheWay.size())];
         };
         // A player after play takes the way on from an end panel while it still leads somewhere new, and
@@ -298,7 +315,7 @@ private:
             }
             const double u = choices_.unit();
             if (!on.empty() && u < 0.9) return on[choices_.below(on.size())];
-            if (!endPanel && !again.empty() && u < 0.6) return again[choices_.below(again.size())];
+            if (failedHere_ && !endPanel && !again.empty() && u < 0.6) return again[choices_.below(again.size())];
         }
         if (choices_.unit() < kFollowsPlan) {
             if (afterPlay_)
@@ -316,6 +333,13 @@ private:
         size_t k = 0;
         while (k + 1 < weights.size() && at >= weights[k]) at -= weights[k++];
         return k;
+    }
+
+    // How much this player likes a button: drawn once per button from the seed, the same all along.
+    std::uint64_t liking(const std::string& key) const {
+        std::uint64_t h = kHashStart ^ seed_;
+        hashInto(h, key);
+        return h;
     }
 
     static bool callsOneOf(const ShownButton& b, const std::array<std::string_view, 2>& ops) {
@@ -489,6 +513,7 @@ private:
 
     const ExploreSettings& settings_;
     Choices choices_;
+    std::uint32_t seed_;
     const std::vector<ExploreStep>* replay_;
     const std::vector<std::uint64_t>* expected_;
     LaunchOptions launch_;
@@ -505,6 +530,8 @@ private:
     std::set<std::string> hazards_;           // kinds of volume a jump into which failed a level
     std::string lastJumpKind_;                // the kind of volume of the last jump
     int jumpAge_ = 2;                         // steps since that jump
+    bool failedHere_ = false;                 // the level of this visit failed
+    double visitStart_ = 0;                   // seconds of play when the scene of this visit loaded
     std::set<std::string> seenEver_;          // every key a screen of this seed offered
     std::set<std::string> broughtNews_;       // buttons whose last tap opened something never seen before
     std::set<std::string> promising_;         // ways on (noteWhatTheTapOpened)

@@ -108,8 +108,7 @@ void SchoolGirlScript::showPrompt(const std::string& text) {
     ObjectiveTxt->text = text;
     Objective->setActive(true);
     TextTyper& typer = *TextTyper::instance;
-    typer.NextBtn->setActive(false);
-    typer.StartBtn->setActive(true);
+    typer.showStart();
 }
 
 Routine SchoolGirlScript::delay() {
@@ -163,8 +162,7 @@ void SchoolGirlScript::NextObj() {
         if (static_cast<long long>(i) == level()) ObjectiveTxt->text = EndObj[i];
     TextTyper& typer = *TextTyper::instance;
     typer.TextType();
-    typer.NextBtn->setActive(false);
-    typer.StartBtn->setActive(true);
+    typer.showStart();
 }
 
 void SchoolGirlScript::swapPair(Ref<GameObject>& mid, Ref<GameObject>& start) {
@@ -310,8 +308,7 @@ void SchoolGirlScript::HandAction() {
             Objective->setActive(true);
             (sel() == 0 ? rosePlayer1 : rosePlayer2)->setActive(true);
             TextTyper& typer = *TextTyper::instance;
-            typer.NextBtn->setActive(false);
-            typer.StartBtn->setActive(true);
+            typer.showStart();
             return;
         }
         case 10:

@@ -40,6 +40,13 @@ public:
 
     // Takes the text on the panel as the story, empties the panel and types the story into it.
     void TextType();
+    // The panel's three buttons share one place and are shown in turn: shows Start and hides Next and Ok.
+    // An Ok left shown by a second leg that ended would lie over the Start of a prompt shown again.
+    void showStart() {
+        NextBtn->setActive(false);
+        okBtn->setActive(false);
+        StartBtn->setActive(true);
+    }
     // Ends the run that is typing, if any; the text stays as far as it got.
     void endRun() { ++run_; typing_ = false; }
     bool typing() const { return typing_; }

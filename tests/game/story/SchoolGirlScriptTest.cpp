@@ -192,6 +192,28 @@ TEST(SchoolGirlRows, SecondLegsSwapTheirPairsAndShowTheirPrompts) {
     }
 }
 
+// The dialogue's Next, Start and Ok share one place: a prompt shown again after a second leg ended on its
+// Ok (the girl back in the first leg's hand spot) shows Start alone, not under the Ok left shown.
+TEST(SchoolGirlRows, APromptShownAgainAfterTheOkShowsStartAlone) {
+    for (int level : {7, 8, 9, 11}) {
+        SCOPED_TRACE(level);
+        StoryWorld w;
+        w.play(level);
+        w.t.seconds(3.5);
+        w.press("StartObj");
+        w.press("HandAction");
+        w.press("StartObj");
+        w.t.object("Canvas/Objective").setActive(true);  // the second leg's volume shows Ok alone
+        w.t.object("Canvas/Objective/Start").setActive(false);
+        w.t.object("Canvas/Objective/Ok").setActive(true);
+        w.press("okObj");
+        w.press("HandAction");
+        EXPECT_TRUE(w.shown("Canvas/Objective/Start"));
+        EXPECT_FALSE(w.t.object("Canvas/Objective/Ok").activeSelf());
+        EXPECT_FALSE(w.t.object("Canvas/Objective/Next").activeSelf());
+    }
+}
+
 TEST_F(SchoolGirl, LevelSixHandsTheCarOverAndLeavesTheLevelToTheDrivingTriggers) {
     play(6);
     t.seconds(3.5);
