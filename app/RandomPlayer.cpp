@@ -214,7 +214,7 @@ private:
         // A player after play does not pause a level it has just begun: it plays it until it ends, or for a
         // minute at least.
         ScreenButtons offered = screen;
-        if (afterPlay_ && mover && played() - visitStart_ < 60)
+        if (afterPlay_ && played() - visitStart_ < 60)
             std::erase_if(offered.reachable, [](const ShownButton& b) { return callsOneOf(b, kPauses); });
         if (!offered.reachable.empty() && r < tapShare) {
             const size_t k = chooseButton(offered);
