@@ -25,6 +25,7 @@
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
+#include "engine/vehicle/VehicleController.h"
 
 namespace pw {
 
@@ -217,6 +218,7 @@ private:
         if (afterPlay_ && played() - visitStart_ < 60)
             std::erase_if(offered.reachable, [](const ShownButton& b) { return callsOneOf(b, kPauses); });
         if (!offered.reachable.empty() && r < tapShare) {
+            closeTap();
             const size_t k = chooseButton(offered);
             const ShownButton& b = offered.reachable[k];
             pendingTap_ = b.key;
@@ -381,8 +383,8 @@ private:
         return n;
     }
 
-    // What the screen shows after a step: its locked buttons with the store's progress now, and, unless a
-    // tap still waits for the screen it opens, all it offers as seen.
+    // What the screen shows after a step: its locked buttons with the store's progress now, and, before the
+    // first tap, all it offers as seen.
     void noteScreen(const ScreenButtons& screen) {
         progress_ = switchedOn();
         for (const std::string& k : screen.locked) lockedSeenAt_[k] = progress_;
@@ -390,32 +392,37 @@ private:
             for (const std::string& k : onScreen(screen)) seenEver_.insert(k);
     }
 
-    // What a tap brought onto the screen, once the screen after it has buttons (a scene's loading shows
-    // none until it is done).
+    // What a tap brought onto the screen: all that shows up until the next tap (a level's goals come up
+    // after its loading and its opening, the complete panel after the drive).
     void noteWhatTheTapOpened(const ScreenButtons& screen) {
-        if (pendingTap_.empty() || screen.reachable.empty()) return;
+        if (pendingTap_.empty()) return;
         std::set<std::string>& opened = leadsTo_[pendingTap_];
-        bool news = false, newGoals = false;
         for (const std::string& k : onScreen(screen))
             if (!beforeTap_.count(k)) {
                 opened.insert(k);
                 if (seenEver_.insert(k).second) {
-                    news = true;
-                    newGoals = newGoals || k.rfind("goal ", 0) == 0;
+                    tapBroughtNews_ = true;
+                    tapBroughtGoals_ = tapBroughtGoals_ || k.rfind("goal ", 0) == 0;
                 }
             }
-        // A way on: a button whose last tap brought a place to play never seen (the next level), or whose
-        // last two taps each brought something never seen, will likely do so again, until a tap of it brings
-        // nothing new. One new panel proves nothing: every button's first tap shows something.
-        if (newGoals || (news && broughtNews_.count(pendingTap_)))
+    }
+
+    // Before the next tap: what the last one brought decides whether its button is a way on. A button whose
+    // last tap brought a place to play never seen (the next level), or whose last two taps each brought
+    // something never seen, will likely do so again, until a tap of it brings nothing new. One new panel
+    // proves nothing: every button's first tap shows something.
+    void closeTap() {
+        if (pendingTap_.empty()) return;
+        if (tapBroughtGoals_ || (tapBroughtNews_ && broughtNews_.count(pendingTap_)))
             promising_.insert(pendingTap_);
         else
             promising_.erase(pendingTap_);
-        if (news)
+        if (tapBroughtNews_)
             broughtNews_.insert(pendingTap_);
         else
             broughtNews_.erase(pendingTap_);
         pendingTap_.clear();
+        tapBroughtNews_ = tapBroughtGoals_ = false;
     }
 
     // A jump to a goal: what the player moves (the shown body tagged as the player's, the car, the ship,
@@ -430,9 +437,22 @@ private:
         for (auto& root : engine_->world().sceneRoots())
             if (!found)
                 visitTree(*root, [&](GameObject& o) {
-                    if (!found && o.activeInHierarchy() && (o.tag() == "Player" || o.tag() == "Girl") && o.getComponent<Rigidbody>()) found = true;
+                    if (!found && o.activeInHierarchy() && isMover(o)) found = true;
                 });
         return found;
+    }
+
+    // What the player moves: a body tagged as the player's whose drive takes the axes now. A car handed
+    // over later, or a girl before her walking controls show, stands there but is not the player's yet:
+    // moved by a jump, she would reach what no finger can (her hand spot before her dialogue ends).
+    static bool isMover(const GameObject& o) {
+        if ((o.tag() != "Player" && o.tag() != "Girl") || !o.getComponent<Rigidbody>()) return false;
+        auto takesAxes = [](const auto* drive) {
+            return drive && drive->enabled() && (!drive->controls || drive->controls->activeInHierarchy());
+        };
+        if (const auto* car = o.getComponent<VehicleController>()) return takesAxes(car);
+        if (const auto* walker = o.getComponent<ThirdPersonCharacter>()) return takesAxes(walker);
+        return true;
     }
 
     struct Goals {
@@ -445,7 +465,7 @@ private:
         for (auto& root : engine_->world().sceneRoots())
             visitTree(*root, [&](GameObject& o) {
                 if (!o.activeInHierarchy() || o.destroying()) return;
-                if (!out.mover && (o.tag() == "Player" || o.tag() == "Girl") && o.getComponent<Rigidbody>()) out.mover = &o;
+                if (!out.mover && isMover(o)) out.mover = &o;
                 for (Collider* c : o.getComponents<Collider>())
                     if (c->isTrigger && c->enabled()) {
                         volumes.push_back(&o);
@@ -523,7 +543,9 @@ private:
     ExploreChecks checks_;
     SeedRun run_;
     OpenedByTap leadsTo_;                 // what each button's taps opened
-    std::string pendingTap_;              // the tap whose opened screen is not seen yet
+    std::string pendingTap_;              // the last tap, whose screens are still being noted
+    bool tapBroughtNews_ = false;         // it brought something never seen
+    bool tapBroughtGoals_ = false;        // among them goals
     std::set<std::string> beforeTap_;     // what the screen offered when it was chosen
     std::set<std::string> jumpedTo_;      // "SCENE:PATH" of the goals jumped to since the scene loaded
     std::set<std::string> everJumpedTo_;  // and since the seed began
