@@ -1,5 +1,7 @@
 #include "app/ScriptHeader.h"
 
+#include <charconv>
+
 #include "app/SessionRunner.h"
 
 namespace pw {
@@ -28,6 +30,40 @@ bool readScriptHeader(std::istream& script, ScriptHeader& header, std::string& e
                 error = "the script's # args: line has an unclosed quote";
                 return false;
             }
+        }
+    }
+    return true;
+}
+
+bool parseSeed(const std::string& text, std::uint32_t& seed) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+bool readHeaderOptions(const ScriptHeader& header, HeaderOptions& options, std::string& error) {
+    const std::vector<std::string>& w = header.args;
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == "--trace-physics") {
+            options.tracePhysics = true;
+            continue;
+        }
+        if (w[i] != "--seed" && w[i] != "--start") {
+            error = "# args: takes --seed, --start and --trace-physics, not " + w[i];
+            return false;
+        }
+        const char* what = w[i] == "--seed" ? "a number" : "a scene name";
+        if (i + 1 >= w.size() || w[i + 1].empty()) {
+            error = "# args: " + w[i] + " needs " + what;
+            return false;
+        }
+        const std::string& v = w[++i];
+        if (w[i - 1] == "--start") {
+            options.start = v;
+        } else if (std::uint32_t seed = 0; parseSeed(v, seed)) {
+            options.seed = seed;
+        } else {
+            error = "# args: --seed needs a number from 0 to 4294967295, not " + v;
+            return false;
         }
     }
     return true;

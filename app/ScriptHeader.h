@@ -6,6 +6,7 @@
 //   # args: --trace-physics --start Road       session options, as on the command line
 //
 // Options given on the command line win over the header's.
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <optional>
@@ -18,6 +19,20 @@ struct ScriptHeader {
     std::optional<std::string> content;  // as written
     std::vector<std::string> args;       // split into words as a shell would (quotes, no expansion)
 };
+
+// The session options a header's `# args:` may give, as every platform applies them.
+struct HeaderOptions {
+    std::optional<std::uint32_t> seed;  // --seed N
+    std::optional<std::string> start;   // --start SCENE
+    bool tracePhysics = false;          // --trace-physics
+};
+
+// The header's `# args:` words as options. False (with a message that starts "# args: ") for any other
+// word, a missing value or a seed that is not a number from 0 to 4294967295.
+bool readHeaderOptions(const ScriptHeader& header, HeaderOptions& options, std::string& error);
+
+// The whole text must be a number that fits: "-1" and "4294967297" are refused, not wrapped.
+bool parseSeed(const std::string& text, std::uint32_t& seed);
 
 // Reads the comment lines before the script's first command. False (with a message) for a malformed
 // `# args:` line.

@@ -1,6 +1,5 @@
 // parkway: the game's executable. It opens the game's window, runs session scripts headless and validates
 // content.
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,13 +103,8 @@ struct Args {
     bool contentGiven = false;
     std::optional<fs::path> dataDir;
     std::uint32_t seed = 1;
+    bool seedGiven = false;
 };
-
-// The whole text must be a number that fits: "-1" and "4294967297" are refused, not wrapped.
-bool parseSeed(const std::string& text, std::uint32_t& seed) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
-}
 
 // A session's script must be a file to read: a folder or a FIFO would read as an empty script and pass.
 bool readableScript(const fs::path& path, std::string& error) {
@@ -207,7 +201,8 @@ bool parse(int argc, char** argv, Args& a, std::string& error) {
         } else if (s == "--seed") {
             auto v = value("a number");
             if (!v) return false;
-            if (!parseSeed(*v, a.seed)) {
+            a.seedGiven = true;
+            if (!pw::parseSeed(*v, a.seed)) {
                 error = "--seed needs a number from 0 to 4294967295, not " + *v;
                 return false;
             }
@@ -312,28 +307,15 @@ int main(int argc, char** argv) {
     }
     script.clear();
     script.seekg(0);
-    if (!header.args.empty()) {
-        std::vector<std::string> words{argv[0]};
-        for (size_t i = 0; i < header.args.size(); ++i) {
-            const std::string& h = header.args[i];
-            if (h != "--seed" && h != "--start" && h != "--trace-physics") {
-                std::cerr << "parkway: " << pw::escapeControl(*args.script) << ": # args: takes --seed, --start and --trace-physics, not "
-                          << pw::escapeControl(h) << "\n";
-                return 2;
-            }
-            words.push_back(h);
-            if (h != "--trace-physics" && i + 1 < header.args.size()) words.push_back(header.args[++i]);
-        }
-        for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
-        std::vector<char*> all;
-        for (auto& w : words) all.push_back(w.data());
-        Args merged;
-        if (!parse(static_cast<int>(all.size()), all.data(), merged, error)) {
-            std::cerr << "parkway: " << pw::escapeControl(*args.script) << ": # args: " << error << "\n";
-            return 2;
-        }
-        args = merged;
+    // The command line wins over the header's options.
+    pw::HeaderOptions fromHeader;
+    if (!pw::readHeaderOptions(header, fromHeader, error)) {
+        std::cerr << "parkway: " << pw::escapeControl(*args.script) << ": " << pw::escapeControl(error) << "\n";
+        return 2;
     }
+    if (fromHeader.seed && !args.seedGiven) args.seed = *fromHeader.seed;
+    if (fromHeader.start && !args.start) args.start = fromHeader.start;
+    args.tracePhysics = args.tracePhysics || fromHeader.tracePhysics;
     if (header.content && !args.contentGiven) {
         fs::path found = pw::resolveHeaderContent(*args.script, *header.content);
         if (found.empty()) {

@@ -44,29 +44,11 @@ bool applyHeader(const pw::ScriptHeader& header, pw::HeadlessOptions& options, s
         error = "# content: the page has only the game's content, not " + *header.content;
         return false;
     }
-    for (size_t i = 0; i < header.args.size(); ++i) {
-        const std::string& a = header.args[i];
-        if (a == "--trace-physics") {
-            options.tracePhysics = true;
-        } else if ((a == "--seed" || a == "--start") && i + 1 < header.args.size()) {
-            const std::string& v = header.args[++i];
-            if (a == "--start") {
-                options.start = v;
-            } else {
-                try {
-                    unsigned long long n = std::stoull(v);
-                    if (n > 0xffffffffULL || v.find_first_not_of("0123456789") != std::string::npos) throw std::out_of_range(v);
-                    options.seed = static_cast<std::uint32_t>(n);
-                } catch (const std::exception&) {
-                    error = "# args: --seed needs a number from 0 to 4294967295, not " + v;
-                    return false;
-                }
-            }
-        } else {
-            error = "# args: takes --seed, --start and --trace-physics, not " + a;
-            return false;
-        }
-    }
+    pw::HeaderOptions fromHeader;
+    if (!pw::readHeaderOptions(header, fromHeader, error)) return false;
+    if (fromHeader.seed) options.seed = *fromHeader.seed;
+    if (fromHeader.start) options.start = fromHeader.start;
+    options.tracePhysics = options.tracePhysics || fromHeader.tracePhysics;
     return true;
 }
 
