@@ -8,7 +8,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "app/Validate.h"
 #include "tests/engine/ScratchDir.h"
 
 namespace pw::test {
@@ -29,6 +31,25 @@ inline void editJsonFile(const std::filesystem::path& file, const std::function<
     }
     edit(data);
     std::ofstream(file) << data.dump(1);
+}
+
+// What `parkway validate` says of a copy of the shipped content with one of its files edited.
+struct ValidatedCopy {
+    int errors = 0, warnings = 0;
+    std::string report;              // the whole output
+    std::vector<std::string> lines;  // and its lines
+};
+inline ValidatedCopy validateEditedCopy(const ScratchDir& dir, const std::string& file,
+                                        const std::function<void(nlohmann::json&)>& edit) {
+    const auto content = copyShippedContent(dir);
+    editJsonFile(content / file, edit);
+    ValidatedCopy v;
+    std::ostringstream out;
+    v.errors = validateContent(content, out, &v.warnings);
+    v.report = out.str();
+    std::istringstream in(v.report);
+    for (std::string line; std::getline(in, line);) v.lines.push_back(line);
+    return v;
 }
 
 // The object at a path of names from a scene file's roots ("Canvas/ModeSelection/Mode2").

@@ -37,15 +37,13 @@ class EndPanels : public ::testing::TestWithParam<EndPanelCase> {};
 TEST_P(EndPanels, ValidateReportsThePanelAgainstWhatEndsALevel) {
     const EndPanelCase& c = GetParam();
     test::ScratchDir dir;
-    const auto content = test::copyShippedContent(dir);
-    test::editJsonFile(content / c.file, c.mutate);
+    const test::ValidatedCopy v = test::validateEditedCopy(dir, c.file, c.mutate);
+    const int errors = v.errors, warnings = v.warnings;
     std::ostringstream out;
-    int warnings = 0;
-    const int errors = validateContent(content, out, &warnings);
+    out << v.report;
     std::vector<std::string> lines;
-    std::istringstream in(out.str());
     const std::string prefix = std::string(c.error ? "error: " : "warning: ") + c.file + ": GameController GameController";
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : v.lines)
         if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     // Only what the case broke is reported.
     EXPECT_EQ(errors, c.error ? static_cast<int>(c.fields.size()) : 0) << out.str();

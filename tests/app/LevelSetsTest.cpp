@@ -50,14 +50,11 @@ class LevelSets : public ::testing::TestWithParam<BrokenCopy> {};
 TEST_P(LevelSets, ValidateFindsTheFaultPutBack) {
     const BrokenCopy& c = GetParam();
     test::ScratchDir dir;
-    const auto content = test::copyShippedContent(dir);
-    test::editJsonFile(content / c.file, c.mutate);
+    const test::ValidatedCopy v = test::validateEditedCopy(dir, c.file, c.mutate);
+    const int errors = v.errors, warnings = v.warnings;
     std::ostringstream out;
-    int warnings = 0;
-    const int errors = validateContent(content, out, &warnings);
-    std::vector<std::string> lines;
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    out << v.report;
+    const std::vector<std::string>& lines = v.lines;
     int expectedErrors = 0, expectedWarnings = 0;
     for (const Finding& f : c.found) {
         (f.error ? expectedErrors : expectedWarnings)++;

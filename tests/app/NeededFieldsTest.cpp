@@ -123,11 +123,7 @@ nlohmann::json& objectNamed(nlohmann::json& list, const std::string& name) {
         if (o.value("name", "") == name) return o;
     throw std::runtime_error("test: no object " + name);
 }
-nlohmann::json& componentOf(nlohmann::json& object, const std::string& type) {
-    for (auto& c : object["components"])
-        if (c.value("type", "") == type) return c;
-    throw std::runtime_error("test: no component " + type);
-}
+nlohmann::json& componentOf(nlohmann::json& object, const std::string& type) { return test::sceneComponent(object, type); }
 nlohmann::json& controller(nlohmann::json& scene) {
     return componentOf(objectNamed(scene["objects"], "GameController"), "GameController");
 }
@@ -137,17 +133,13 @@ class ContentNeeds : public ::testing::TestWithParam<ContentCase> {};
 TEST_P(ContentNeeds, EmptyNeededReferenceIsOneError) {
     const ContentCase& c = GetParam();
     test::ScratchDir dir;
-    const auto content = test::copyShippedContent(dir);
-    test::editJsonFile(content / c.file, c.mutate);
-    int warnings = -1;
-    std::ostringstream report;
-    const int errors = validateContent(content, report, &warnings);
-    const std::string out = report.str();
-    EXPECT_EQ(warnings, 0) << out;
+    const test::ValidatedCopy v = test::validateEditedCopy(dir, c.file, c.mutate);
+    const int errors = v.errors;
+    const std::string& out = v.report;
+    EXPECT_EQ(v.warnings, 0) << out;
     // Every error is the one taken out (a prefab's once per placed copy), and there is at least one.
-    std::istringstream lines(out);
     int seen = 0;
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : v.lines) {
         if (line.rfind("error: ", 0) != 0) continue;
         ++seen;
         EXPECT_NE(line.find(c.error), std::string::npos) << line;
