@@ -39,16 +39,14 @@ TEST_P(EndPanels, ValidateReportsThePanelAgainstWhatEndsALevel) {
     test::ScratchDir dir;
     const test::ValidatedCopy v = test::validateEditedCopy(dir, c.file, c.mutate);
     const int errors = v.errors, warnings = v.warnings;
-    std::ostringstream out;
-    out << v.report;
     std::vector<std::string> lines;
     const std::string prefix = std::string(c.error ? "error: " : "warning: ") + c.file + ": GameController GameController";
     for (const std::string& line : v.lines)
         if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     // Only what the case broke is reported.
-    EXPECT_EQ(errors, c.error ? static_cast<int>(c.fields.size()) : 0) << out.str();
-    EXPECT_EQ(warnings, c.error ? 0 : 1) << out.str();
-    ASSERT_EQ(lines.size(), c.error ? c.fields.size() : 1u) << out.str();
+    EXPECT_EQ(errors, c.error ? static_cast<int>(c.fields.size()) : 0) << v.report;
+    EXPECT_EQ(warnings, c.error ? 0 : 1) << v.report;
+    ASSERT_EQ(lines.size(), c.error ? c.fields.size() : 1u) << v.report;
     for (std::size_t i = 0; i < c.fields.size(); ++i) {
         const std::string& line = lines[c.error ? i : 0];
         // An error is said as the field left empty; a warning names each field laid out, in one line.

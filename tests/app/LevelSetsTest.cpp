@@ -52,8 +52,6 @@ TEST_P(LevelSets, ValidateFindsTheFaultPutBack) {
     test::ScratchDir dir;
     const test::ValidatedCopy v = test::validateEditedCopy(dir, c.file, c.mutate);
     const int errors = v.errors, warnings = v.warnings;
-    std::ostringstream out;
-    out << v.report;
     const std::vector<std::string>& lines = v.lines;
     int expectedErrors = 0, expectedWarnings = 0;
     for (const Finding& f : c.found) {
@@ -61,13 +59,13 @@ TEST_P(LevelSets, ValidateFindsTheFaultPutBack) {
         const std::string prefix = f.error ? "error: " : "warning: ";
         bool seen = false;
         for (const std::string& line : lines) seen = seen || (line.rfind(prefix, 0) == 0 && line.find(f.text) != std::string::npos);
-        EXPECT_TRUE(seen) << prefix << f.text << "\nin:\n" << out.str();
+        EXPECT_TRUE(seen) << prefix << f.text << "\nin:\n" << v.report;
     }
     // Each fault is found where it lies and nowhere else.
-    EXPECT_EQ(errors, expectedErrors) << out.str();
-    EXPECT_EQ(warnings, expectedWarnings) << out.str();
+    EXPECT_EQ(errors, expectedErrors) << v.report;
+    EXPECT_EQ(warnings, expectedWarnings) << v.report;
     if (c.never) {
-        EXPECT_EQ(out.str().find(c.never), std::string::npos) << out.str();
+        EXPECT_EQ(v.report.find(c.never), std::string::npos) << v.report;
     }
 }
 
