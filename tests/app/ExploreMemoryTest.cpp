@@ -119,7 +119,10 @@ TEST(ExploreMemory, AButtonIsAWayOnWhileItsTapsBringWhatWasNeverSeen) {
          {next},
          {{next, {{next, "goal L1:Spot"}}}, {next, {{next}}}},
          false},
-        {"goals seen before the first tap are no news", {next, "goal L0:Spot"}, {{next, {{"goal L0:Spot"}}}}, false},
+        {"goals on screen before the first tap are no news when a tap brings them back",
+         {next, "goal L0:Spot"},
+         {{next, {{"Panel:Ok"}}}, {"Panel:Ok", {{next}}}, {next, {{"goal L0:Spot"}}}},
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -143,7 +146,9 @@ TEST(ExploreMemory, WhatATapOpenedIsTheWayBackToWhatIsStillAhead) {
     std::set<std::string> tapped;
     GoalJumps jumps;
     ExploreMemory memory(tapped, jumps);
-    playTaps(memory, {"Menu:Play"}, {{"Menu:Play", {{"Mode:Story", "Mode:Back"}}}, {"Mode:Back", {{"Menu:Play"}}}});
+    // The bar's Shop stays on every screen: no tap opened it, so no tap is the way to it.
+    playTaps(memory, {"Menu:Play", "Bar:Shop"},
+             {{"Menu:Play", {{"Mode:Story", "Mode:Back", "Bar:Shop"}}}, {"Mode:Back", {{"Menu:Play", "Bar:Shop"}}}});
     tapped = {"Menu:Play", "Mode:Back"};
     // Story, opened by Play and never tapped, is one tap past Play; Back leads to Play, one more.
     EXPECT_EQ(memory.tapsAhead(true, 8), (std::map<std::string, int>{{"Menu:Play", 1}, {"Mode:Back", 2}}));
