@@ -164,8 +164,10 @@ private:
             memory_.closeTap();
             const size_t k = chooseButton(offered, memory_, kind_, failedHere_, choices_);
             const ShownButton& b = offered.reachable[k];
+            // A player taps on at once where it knows the button; a new one it looks at first.
+            const double look = memory_.tapped(b.key) ? 0.6 : 1.5;
             memory_.tapChosen(b.key, keysOnScreen(screen, goalsOf(*engine_)));
-            return {"tap " + stepNumber(b.x) + " " + stepNumber(b.y), "wait " + stepNumber(choices_.range(0.1, 1.5))};
+            return {"tap " + stepNumber(b.x) + " " + stepNumber(b.y), "wait " + stepNumber(choices_.range(0.1, look))};
         }
         // A loading screen or a timed sequence, with nothing to tap and nothing to drive: a player waits for
         // it, now and then leaving the app or moving the clock. An axis held through a loading would drive
