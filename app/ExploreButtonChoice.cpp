@@ -87,16 +87,11 @@ size_t chooseButton(const ScreenButtons& screen, const ExploreMemory& memory, co
         if (std::optional<size_t> k = plan(toAny, true)) return *k;
     }
     std::vector<double> weights;
-    double total = 0;
     for (const ShownButton& b : screen.reachable) {
         const int d = tapsOn(toAny, b, true);
         weights.push_back(d == 0 ? 30 : d <= kFarthestPlan ? 1 + 20 * std::pow(0.2, d - 1) : 1);
-        total += weights.back();
     }
-    double at = choices.range(0, total);
-    size_t k = 0;
-    while (k + 1 < weights.size() && at >= weights[k]) at -= weights[k++];
-    return k;
+    return choices.weighted(weights);
 }
 
 }  // namespace pw

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pw {
 
@@ -16,6 +17,15 @@ public:
     double unit() { return static_cast<double>(g_() >> 11) * 0x1.0p-53; }
     double range(double a, double b) { return a + (b - a) * unit(); }
     size_t below(size_t n) { return n ? static_cast<size_t>(g_() % n) : 0; }
+    // An index drawn with the chances the weights give (none negative, at least one).
+    size_t weighted(const std::vector<double>& weights) {
+        double total = 0;
+        for (double w : weights) total += w;
+        double at = range(0, total);
+        size_t k = 0;
+        while (k + 1 < weights.size() && at >= weights[k]) at -= weights[k++];
+        return k;
+    }
     template <class T, size_t N>
     const T& pick(const T (&items)[N]) {
         return items[below(N)];

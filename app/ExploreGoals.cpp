@@ -82,17 +82,13 @@ std::optional<ExploreStep> GoalJumps::jump(Engine& engine, Choices& choices) {
     const std::string path = engine.world().addressOf(*mover);
     if (path.empty() || shown.empty()) return std::nullopt;
     std::vector<double> weights;
-    double total = 0;
     const Vec3 here = mover->transform().position();
     for (auto& [g, key] : shown) {
         const Vec3 d = g->transform().position() - here;
         weights.push_back((jumpedTo_.count(key) ? 1 : 10) * (isHazard(kindOf(*g)) ? 0.05 : 1) *
                           (1 + (d.x * d.x + d.z * d.z) / 100));
-        total += weights.back();
     }
-    double at = choices.range(0, total);
-    size_t k = 0;
-    while (k + 1 < weights.size() && at >= weights[k]) at -= weights[k++];
+    const size_t k = choices.weighted(weights);
     jumped(shown[k].second, kindOf(*shown[k].first));
     const Collider& volume = *shown[k].first->getComponent<Collider>();
     const Vec3 centre = shown[k].first->transform().transformPoint(volume.center);

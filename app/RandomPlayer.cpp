@@ -49,6 +49,7 @@ public:
         runner_ = std::make_unique<SessionRunner>(*engine_, null_);
         runner_->setRestart([this]() -> Engine& { return restart(); });
         ScreenButtons screen = screenButtons(*engine_);
+        offered_ = keysOnScreen(screen, goalsOf(*engine_));
         for (size_t i = 0; played() < settings_.seconds; ++i) {
             if (replay_ && i >= replay_->size()) break;
             ExploreStep step = replay_ ? (*replay_)[i] : choose(screen);
@@ -77,9 +78,9 @@ public:
                               ""};
             if (!v) {
                 screen = screenButtons(*engine_);
-                const std::set<std::string> offered = keysOnScreen(screen, goalsOf(*engine_));
-                memory_.noteWhatTheTapOpened(offered);
-                memory_.noteScreen(offered, screen.locked, switchedOn(engine_->store()));
+                offered_ = keysOnScreen(screen, goalsOf(*engine_));
+                memory_.noteWhatTheTapOpened(offered_);
+                memory_.noteScreen(offered_, screen.locked, switchedOn(engine_->store()));
                 v = checks_.afterStep(*engine_, screen, played());
             }
             // The first broken invariant is the seed's report; a seed's own play goes on to its end, so that
@@ -166,7 +167,7 @@ private:
             const ShownButton& b = offered.reachable[k];
             // A player taps on at once where it knows the button; a new one it looks at first.
             const double look = memory_.tapped(b.key) ? 0.6 : 1.5;
-            memory_.tapChosen(b.key, keysOnScreen(screen, goalsOf(*engine_)));
+            memory_.tapChosen(b.key, offered_);
             return {"tap " + stepNumber(b.x) + " " + stepNumber(b.y), "wait " + stepNumber(choices_.range(0.1, look))};
         }
         // A loading screen or a timed sequence, with nothing to tap and nothing to drive: a player waits for
@@ -225,6 +226,7 @@ private:
     PlayerKind kind_;
     GoalJumps jumps_;
     ExploreMemory memory_{run_.buttons, jumps_};
+    std::set<std::string> offered_;  // what the screen offered after the last step (keysOnScreen)
     bool failedHere_ = false;  // the level of this visit failed
     double visitStart_ = 0;    // seconds of play when the scene of this visit loaded
     std::uint64_t hash_ = kHashStart;

@@ -15,9 +15,4 @@ bool loadSceneAsLaidOut(Engine& engine, const std::string& name, std::vector<Loa
     return true;
 }
 
-void visitTree(GameObject& object, const std::function<void(GameObject&)>& visit) {
-    visit(object);
-    for (auto& child : object.children()) visitTree(*child, visit);
-}
-
 }  // namespace pw

@@ -1,7 +1,6 @@
 #pragma once
 // The tools' view of a scene: its objects as the file lays them out, built without running any component
 // (no hook, no routine, no physics step), as validate, bake and explore read them.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,5 @@ class GameObject;
 // Replaces the world's scene with `name` as laid out. False when the scene file cannot be read (the reason
 // is in `problems`, with the loader's own problems).
 bool loadSceneAsLaidOut(Engine& engine, const std::string& name, std::vector<LoadProblem>& problems);
-
-// `visit` for the object and everything below it, parents first, in scene order.
-void visitTree(GameObject& object, const std::function<void(GameObject&)>& visit);
 
 }  // namespace pw

@@ -109,4 +109,12 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// `visit` for the object and everything below it, parents first, in scene order; `visit` takes the object
+// as `Object&` (a const one visits read-only).
+template <class Object, class Visit>
+void visitTree(Object& object, const Visit& visit) {
+    visit(object);
+    for (auto& child : object.children()) visitTree(static_cast<Object&>(*child), visit);
+}
+
 }  // namespace pw

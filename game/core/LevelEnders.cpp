@@ -1,6 +1,5 @@
 #include "game/core/LevelEnders.h"
 
-#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
@@ -38,12 +37,6 @@ struct ByOp {
 };
 constexpr ByOp kByOp[] = {{"levelCompleted", Ends::Completes}, {"levelFail", Ends::Fails}, {"GameTimer", Ends::Fails}};
 constexpr const char* kCountdown = "the countdown (isTimerEnabled)";
-
-void visitAll(const GameObject& o, const std::function<void(const GameObject&)>& visit) {
-    if (o.destroying()) return;
-    visit(o);
-    for (auto& child : o.children()) visitAll(*child, visit);
-}
 
 bool solidTaggedEnv(const GameObject& o) {
     if (o.tag() != "Env") return false;
@@ -89,7 +82,8 @@ LevelEnders findLevelEnders(const World& world, const GameController& controller
     std::vector<LevelEnder> crashDetectors;
     const std::vector<ByComponent> kinds = byComponent();
     for (auto& root : world.sceneRoots())
-        visitAll(*root, [&](const GameObject& o) {
+        visitTree(static_cast<const GameObject&>(*root), [&](const GameObject& o) {
+            if (o.destroying()) return;  // and so is all below it
             if (envToHit.empty() && solidTaggedEnv(o)) envToHit = o.path();
             for (auto& c : o.components()) {
                 const TypeInfo& type = c->typeInfo();
